@@ -1,0 +1,50 @@
+#include "host/SettingsLocation.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#include <shlobj.h>
+#endif
+
+QString UserConfigBase()
+{
+#ifdef Q_OS_WIN
+    PWSTR path = nullptr;
+    QString result;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &path)))
+        result = QDir::fromNativeSeparators(QString::fromWCharArray(path));
+    CoTaskMemFree(path);
+    return result;
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+#endif
+}
+
+QString JoinPath(const QString &left, const QString &right)
+{
+    if (left.isEmpty())
+        return right;
+    QString l = left;
+    while (l.size() > 1 && l.endsWith(QLatin1Char('/')))
+        l.chop(1);
+    QString r = right;
+    while (r.startsWith(QLatin1Char('/')))
+        r.remove(0, 1);
+    if (l.endsWith(QLatin1Char('/')))
+        return l + r;
+    return l + QLatin1Char('/') + r;
+}
+
+QString SettingsDirectory(const QString &base)
+{
+    const auto usable = [](const QString &dir) { return QDir().mkpath(dir); };
+    const QString full = JoinPath(JoinPath(base, QStringLiteral("Tarvelle")), QStringLiteral("Zorvex"));
+    if (usable(full))
+        return full;
+    const QString shorter = JoinPath(base, QStringLiteral("Zorvex"));
+    if (usable(shorter))
+        return shorter;
+    return base;
+}

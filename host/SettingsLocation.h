@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// The per-user folder the settings live under: $XDG_CONFIG_HOME (else ~/.config)
+// on Linux, the roaming application-data folder itself on Windows. Empty when
+// the system reports none.
+QString UserConfigBase();
+
+// Base/Tarvelle/Zorvex, else Base/Zorvex, else Base: the first that exists or
+// can be created with all its parents.
+QString SettingsDirectory(const QString &base);
+
+// Joins two path parts with exactly one separator between them.
+QString JoinPath(const QString &left, const QString &right);

@@ -1,0 +1,3 @@
+#include "ops/OpsLog.h"
+
+Q_LOGGING_CATEGORY(lcOps, "zorvex.ops", QtWarningMsg)

@@ -1,0 +1,150 @@
+#include "host/ComPortNumber.h"
+#include "host/PortListLinux.h"
+#include "host/SerialDevice.h"
+#include "host/SettingsLocation.h"
+#include "link/PortValue.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestPortNumbers : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void comPortNumber_data();
+    void comPortNumber();
+    void leadingInteger_data();
+    void leadingInteger();
+    void deviceForPort_data();
+    void deviceForPort();
+    void mappedPortWins();
+    void listOrder();
+    void settingsDirectory();
+    void settingsDirectoryFallsBack();
+};
+
+void TestPortNumbers::comPortNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("COM12") << "COM12" << 12;
+    QTest::newRow("COM3: M3 is no number") << "COM3" << 3;
+    QTest::newRow("Com 1: blank then digit") << "Com 1" << 1;
+    QTest::newRow("Not selected") << "Not selected" << 0;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("COM") << "COM" << 0;
+    QTest::newRow("COM123: last two only") << "COM123" << 23;
+    QTest::newRow("trailing blank") << "COM3 " << 0;
+    QTest::newRow("minus sign") << "COM-5" << -5;
+    QTest::newRow("plus sign") << "COM+5" << 5;
+    QTest::newRow("single digit") << "7" << 7;
+    QTest::newRow("list entry") << "ttyUSB0 - COM33" << 33;
+    QTest::newRow("non-ASCII digit") << QString::fromUtf8("COM\u0663") << 0;
+}
+
+void TestPortNumbers::comPortNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    QCOMPARE(GetComPortNumber(text), expected);
+}
+
+void TestPortNumbers::leadingInteger_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("plain") << "54372" << 54372;
+    QTest::newRow("trailing blank") << "54372 " << 54372;
+    QTest::newRow("leading blanks") << "  80" << 80;
+    QTest::newRow("trailing junk") << "80abc" << 80;
+    QTest::newRow("dollar hex") << "$1F" << 31;
+    QTest::newRow("0x hex") << "0x10" << 16;
+    QTest::newRow("negative") << "-1" << -1;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("letters") << "abc" << 0;
+    QTest::newRow("sign only") << "-" << 0;
+    QTest::newRow("overflow") << "99999999999" << 0;
+}
+
+void TestPortNumbers::leadingInteger()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    QCOMPARE(LeadingInteger(text), expected);
+}
+
+void TestPortNumbers::deviceForPort_data()
+{
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("device");
+    QTest::newRow("0 is none") << 0 << "";
+    QTest::newRow("negative is none") << -3 << "";
+    QTest::newRow("COM1") << 1 << "/dev/ttyS0";
+    QTest::newRow("COM32") << 32 << "/dev/ttyS31";
+    QTest::newRow("COM33") << 33 << "/dev/ttyUSB0";
+    QTest::newRow("COM64") << 64 << "/dev/ttyUSB31";
+    QTest::newRow("COM65") << 65 << "/dev/ttyACM0";
+    QTest::newRow("COM96") << 96 << "/dev/ttyACM31";
+    QTest::newRow("COM97 beyond the table") << 97 << "";
+}
+
+void TestPortNumbers::deviceForPort()
+{
+    QFETCH(int, port);
+    QFETCH(QString, device);
+    QCOMPARE(SerialDeviceForPort(port, QStringLiteral("/nonexistent/ports")), device);
+}
+
+void TestPortNumbers::mappedPortWins()
+{
+    QTemporaryDir dir;
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), dir.filePath(QStringLiteral("COM5"))));
+    QCOMPARE(SerialDeviceForPort(5, dir.path()), dir.filePath(QStringLiteral("COM5")));
+    QCOMPARE(SerialDeviceForPort(6, dir.path()), QStringLiteral("/dev/ttyS5"));
+}
+
+void TestPortNumbers::listOrder()
+{
+    QTemporaryDir dir;
+    for (const char *name : {"COM12", "COM3", "COM05", "COMX", "COM7.bak"}) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QFile::link(QStringLiteral("/nonexistent"), dir.filePath(QStringLiteral("COM40"))));
+    PortListLinux list(dir.path());
+    QCOMPARE(list.mappedPorts(), QStringList({"COM3", "COM12", "COM40"}));
+    QCOMPARE(PortListLinux::systemPorts({"ttyACM0", "ttyUSB1", "ttyS0", "ttyAMA0", "ttyUSB01"}),
+             QStringList({"ttyS0 - COM1", "ttyUSB1 - COM34", "ttyACM0 - COM65"}));
+    for (const QString &entry : list.serialPorts())
+        QVERIFY2(GetComPortNumber(entry) > 0, qPrintable(entry));
+}
+
+void TestPortNumbers::settingsDirectory()
+{
+    QTemporaryDir base;
+    QVERIFY(QDir(base.path()).mkpath(QStringLiteral("Tarvelle/Zorvex")));
+    QCOMPARE(SettingsDirectory(base.path()), base.path() + QStringLiteral("/Tarvelle/Zorvex"));
+    QCOMPARE(SettingsDirectory(base.path() + QLatin1Char('/')),
+             base.path() + QStringLiteral("/Tarvelle/Zorvex"));
+    QTemporaryDir fresh;
+    QCOMPARE(SettingsDirectory(fresh.path()), fresh.path() + QStringLiteral("/Tarvelle/Zorvex"));
+    QVERIFY(QFileInfo(fresh.path() + QStringLiteral("/Tarvelle/Zorvex")).isDir());
+}
+
+void TestPortNumbers::settingsDirectoryFallsBack()
+{
+    QTemporaryDir base;
+    // A plain file where each folder should go stands in for a folder that
+    // cannot be created (root ignores permission bits).
+    QFile blockFull(base.filePath(QStringLiteral("Tarvelle")));
+    QVERIFY(blockFull.open(QIODevice::WriteOnly));
+    QCOMPARE(SettingsDirectory(base.path()), base.path() + QStringLiteral("/Zorvex"));
+    QFile blockShort(base.filePath(QStringLiteral("Zorvex")));
+    QVERIFY(QDir(base.filePath(QStringLiteral("Zorvex"))).removeRecursively());
+    QVERIFY(blockShort.open(QIODevice::WriteOnly));
+    QCOMPARE(SettingsDirectory(base.path()), base.path());
+}
+
+QTEST_GUILESS_MAIN(TestPortNumbers)
+#include "tst_comportnumber.moc"

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ui/HostServices.h"
+
+#include <memory>
+
+class HelpViewer;
+class NetworkNameSource;
+class UserPrompts;
+
+// The platform's pieces, made once at start-up and kept for the whole run.
+struct Platform
+{
+    std::unique_ptr<NetworkNameSource> networkName;
+    std::unique_ptr<HelpViewer> help;
+    std::unique_ptr<UserPrompts> prompts;
+    HostServices services;
+
+    Platform();
+    ~Platform();
+};
+
+// One definition per platform (PlatformLinux.cpp, PlatformWindows.cpp).
+std::unique_ptr<Platform> MakePlatform();

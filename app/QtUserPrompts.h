@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ui/UserPrompts.h"
+
+// The program's dialogs as ordinary message boxes.
+class QtUserPrompts : public UserPrompts
+{
+public:
+    bool confirm(QWidget *parent, const QString &question) override;
+    void inform(QWidget *parent, const QString &message) override;
+    void showError(QWidget *parent, const QString &message) override;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/AppState.h"
+
+// Lets one operation run at a time. The waits of an operation keep window
+// events flowing, so without this a menu item or button could start a second
+// operation that shares the serial port and the log with the first.
+class OperationGuard
+{
+public:
+    explicit OperationGuard(AppState &state) : m_state(state), m_entered(!state.OperationRunning)
+    {
+        if (m_entered)
+            m_state.OperationRunning = true;
+    }
+    ~OperationGuard()
+    {
+        if (m_entered)
+            m_state.OperationRunning = false;
+    }
+    OperationGuard(const OperationGuard &) = delete;
+    OperationGuard &operator=(const OperationGuard &) = delete;
+
+    // False when another operation was already running: start nothing.
+    bool entered() const { return m_entered; }
+
+private:
+    AppState &m_state;
+    bool m_entered;
+};

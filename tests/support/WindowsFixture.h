@@ -1,0 +1,90 @@
+#pragma once
+
+#include "TempConfig.h"
+
+#include "app/AppState.h"
+#include "host/NetworkNameSource.h"
+#include "ui/HelpViewer.h"
+#include "ui/HostServices.h"
+#include "ui/UserPrompts.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class TMainForm;
+class TSettingsForm;
+class TAboutBox;
+
+// A Wi-Fi name that a test sets directly.
+class FixedNetworkName : public NetworkNameSource
+{
+public:
+    QString ssid;
+    int calls = 0;
+    QString GetNetworkSSID() override
+    {
+        ++calls;
+        return ssid;
+    }
+};
+
+// Answers the program's dialogs from a script and records what was asked.
+class ScriptedPrompts : public UserPrompts
+{
+public:
+    QList<bool> answers; // taken in order; an empty script answers No
+    QStringList questions;
+    QStringList messages;
+    QStringList errors;
+    bool confirm(QWidget *, const QString &question) override
+    {
+        questions << question;
+        return answers.isEmpty() ? false : answers.takeFirst();
+    }
+    void inform(QWidget *, const QString &message) override { messages << message; }
+    void showError(QWidget *, const QString &message) override { errors << message; }
+};
+
+class CountingHelp : public HelpViewer
+{
+public:
+    int shown = 0;
+    void showContents() override { ++shown; }
+};
+
+// The three windows made as the program makes them, with a temporary settings
+// folder, scripted dialogs and a Wi-Fi name of the test's choosing. The settings
+// file is the real one; the serial port list is the real ports folder only.
+class WindowsFixture
+{
+public:
+    WindowsFixture();
+    ~WindowsFixture();
+
+    // Makes the windows in the program's order. nameSource defaults to `name`.
+    void create(NetworkNameSource *nameSource = nullptr);
+    // Destroys them in reverse order, as at program end (the dialog saves once more).
+    void destroy();
+
+    QString configDir() const;   // where Zorva.ini lives
+    QString portsDir() const;    // the ports folder beside it (created on demand)
+    QString iniText() const;     // the settings file as it is on disk
+    void writeIni(const QByteArray &bytes) const;
+
+    TempConfig config;
+    AppState state;
+    FixedNetworkName name;
+    ScriptedPrompts prompts;
+    CountingHelp help;
+    HostServices services;
+
+    TMainForm *main() const { return m_main.get(); }
+    TSettingsForm *settings() const { return m_settings.get(); }
+    TAboutBox *about() const { return m_about.get(); }
+
+private:
+    std::unique_ptr<TMainForm> m_main;
+    std::unique_ptr<TSettingsForm> m_settings;
+    std::unique_ptr<TAboutBox> m_about;
+};

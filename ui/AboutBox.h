@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/AppState.h"
+#include "ui/HostServices.h"
+
+#include <QLabel>
+#include <QWidget>
+
+class QPushButton;
+
+// A picture that reports double-clicks, keeping its aspect ratio when stretched.
+class TPictureLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit TPictureLabel(QWidget *parent = nullptr) : QLabel(parent) {}
+    void setPicture(const QPixmap &picture);
+
+Q_SIGNALS:
+    void doubleClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QPixmap m_picture;
+};
+
+// The about box: product, subtitle and version; double-clicking the picture
+// shows the connected Wi-Fi network's name.
+class TAboutBox : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TAboutBox(AppState &state, const HostServices &services, QWidget *parent = nullptr);
+
+    QWidget *pHelpAbout = nullptr;
+    TPictureLabel *zorvaicon = nullptr;
+    QLabel *lblProduct = nullptr;
+    QLabel *lblSubtitle = nullptr;
+    QLabel *lblVersion = nullptr;
+    QLabel *lblDeveloper = nullptr;
+    QLabel *lblEmail = nullptr;
+    QLabel *lblCopyright = nullptr;
+    QLabel *lblComment = nullptr;
+    QPushButton *OkButton = nullptr;
+
+    void OkButtonClick();
+    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void zorvaiconDblClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    AppState &m_state;
+    HostServices m_services;
+};

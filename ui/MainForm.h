@@ -1,0 +1,107 @@
+#pragma once
+
+#include "app/AppState.h"
+#include "ui/HostServices.h"
+
+#include <QMainWindow>
+#include <QSerialPort>
+
+class QAction;
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+// The main window: status line, Settings and Switch buttons, the Wi-Fi protocol
+// selector, the activity log and the menu. Operations report through the small
+// reporting methods below.
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TMainForm(AppState &state, const HostServices &services, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // Controls, named as the operations know them.
+    QWidget *pControls = nullptr;
+    QLabel *lblActivePort = nullptr;
+    QPushButton *bSettings = nullptr;
+    QPushButton *bSwitch = nullptr;
+    QGroupBox *rgProtocol = nullptr;
+    QPlainTextEdit *Memo = nullptr;
+    QMenuBar *MMenu = nullptr;
+    QMenu *MMFile = nullptr;
+    QAction *MMFileReset = nullptr;
+    QAction *MMFileExit = nullptr;
+    QMenu *MMEdit = nullptr;
+    QAction *MMEditSettings = nullptr;
+    QAction *MMEditSwitch = nullptr;
+    QAction *MMEditAutoscan = nullptr;
+    QAction *MMEditArvik60 = nullptr;
+    QMenu *MMHelp = nullptr;
+    QAction *MMHelpContents = nullptr;
+    QAction *MMHelpAbout = nullptr;
+
+    // The one serial port the program opens, one exchange at a time.
+    QSerialPort VaCom;
+
+    // The protocol selector: -1 none, 0 TCP, 1 UDP.
+    int ProtocolIndex() const;
+    void SetProtocolIndex(int index);
+
+    // Reporting conventions shared by every operation.
+    void ClearLog();
+    void Log(const QString &line);
+    void LogBlank();
+    QStringList LogLines() const;
+    void SetStatus(const QString &text);
+    void ClearStatus();
+    void Refresh();
+
+    // Handlers.
+    void FormCreate();
+    void FormShow();
+    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void bSettingsClick();
+    void bSwitchClick();
+    void MMEditSwitchClick();
+    void rgProtocolClick();
+    void rgProtocolExit();
+    void MMFileResetClick();
+    void MMFileExitClick();
+    void MMEditSettingsClick();
+    void MMEditArvik60Click();
+    void MMHelpContentsClick();
+    void MMHelpAboutClick();
+
+    // The switching methods.
+    void SwapWiFiProtocol();
+    bool ActivateWiFi();
+    bool ActivateSerialFromTPC();
+    bool ActivateSerialFromUDP();
+
+    AppState &State() { return m_state; }
+    const HostServices &Services() const { return m_services; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void buildMenu();
+
+    AppState &m_state;
+    HostServices m_services;
+    QButtonGroup *m_protocolButtons = nullptr;
+    QRadioButton *m_tcpButton = nullptr;
+    QRadioButton *m_udpButton = nullptr;
+    int m_protocolIndex = -1;
+    bool m_startupCheckQueued = false;
+};

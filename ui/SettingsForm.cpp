@@ -1,0 +1,331 @@
+#include "ui/SettingsForm.h"
+
+#include "host/ComPortNumber.h"
+#include "host/Defaults.h"
+#include "host/NetworkNameSource.h"
+#include "host/NetworkRecord.h"
+#include "host/PortListSource.h"
+#include "host/ProfileStore.h"
+#include "host/SerialDevice.h"
+#include "host/SettingsWriteError.h"
+#include "link/DelayMs.h"
+#include "link/PortValue.h"
+#include "link/SerialExchange.h"
+#include "link/TcpExchange.h"
+#include "link/UdpExchange.h"
+#include "ops/LinkTests.h"
+#include "ui/MainForm.h"
+#include "ui/UserPrompts.h"
+#include "ui/WindowFonts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kClientWidth = 266;
+constexpr int kClientHeight = 217;
+
+QFrame *makePanel(const char *name, QWidget *parent, const QRect &geometry)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    panel->setGeometry(geometry);
+    return panel;
+}
+
+QLabel *makeLabel(const char *name, const QString &caption, QWidget *parent, const QRect &geometry,
+                  bool bold = false)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    if (bold) {
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+    }
+    label->setGeometry(geometry);
+    return label;
+}
+
+QPushButton *makeButton(const char *name, const QString &caption, QWidget *parent,
+                        const QRect &geometry)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(geometry);
+    return button;
+}
+
+} // namespace
+
+TSettingsForm::TSettingsForm(AppState &state, const HostServices &services, QWidget *parent)
+    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      m_state(state), m_services(services)
+{
+    setObjectName(QStringLiteral("SettingsForm"));
+    setWindowTitle(QStringLiteral("Zorvex Settings"));
+    setFont(DialogFont());
+    setFixedSize(kClientWidth, kClientHeight);
+    buildControls();
+    FormCreate();
+}
+
+TSettingsForm::~TSettingsForm() { FormDestroy(); }
+
+void TSettingsForm::buildControls()
+{
+    pSerial = makePanel("pSerial", this, QRect(0, 0, kClientWidth, 76));
+    lblSerial = makeLabel("lblSerial", QStringLiteral("Serial Port"), pSerial, QRect(8, 6, 120, 17),
+                          true);
+    cbComPort = new QComboBox(pSerial);
+    cbComPort->setObjectName(QStringLiteral("cbComPort"));
+    cbComPort->setEditable(true);
+    cbComPort->setInsertPolicy(QComboBox::NoInsert);
+    cbComPort->addItems({QStringLiteral("Not selected"), QStringLiteral("Com 1"),
+                         QStringLiteral("Com 2"), QStringLiteral("Com 3"), QStringLiteral("Com 4")});
+    cbComPort->setGeometry(8, 32, 142, 24);
+    lblArrow = makeLabel("lblArrow", QStringLiteral("<\u2014"), pSerial, QRect(152, 35, 26, 17));
+    lblArrow->setAlignment(Qt::AlignCenter);
+    bTestCOM = makeButton("bTestCOM", QStringLiteral("Test COMx"), pSerial, QRect(180, 30, 80, 28));
+
+    pWiFi = makePanel("pWiFi", this, QRect(0, 76, 145, 141));
+    lblWifi = makeLabel("lblWifi", QStringLiteral("Wi-Fi"), pWiFi, QRect(8, 10, 44, 17), true);
+    bTestWiFi = makeButton("bTestWiFi", QStringLiteral("Test Wi-Fi"), pWiFi, QRect(54, 6, 84, 26));
+    lblHost = makeLabel("lblHost", QStringLiteral("Host"), pWiFi, QRect(8, 36, 60, 16));
+    edHost = new QLineEdit(pWiFi);
+    edHost->setObjectName(QStringLiteral("edHost"));
+    edHost->setAlignment(Qt::AlignCenter);
+    edHost->setPlaceholderText(QStringLiteral("(e.g. ") + DefaultHost() + QStringLiteral(")"));
+    edHost->setGeometry(6, 53, 133, 24);
+    lblPort = makeLabel("lblPort", QStringLiteral("Port"), pWiFi, QRect(8, 82, 60, 16));
+    edPort = new QLineEdit(pWiFi);
+    edPort->setObjectName(QStringLiteral("edPort"));
+    edPort->setAlignment(Qt::AlignCenter);
+    edPort->setPlaceholderText(QStringLiteral("(e.g. 54372)"));
+    edPort->setGeometry(6, 99, 133, 24);
+
+    pSave = makePanel("pSave", this, QRect(146, 76, 120, 141));
+    bTestCOMs = makeButton("bTestCOMs", QStringLiteral("Test All"), pSave, QRect(10, 10, 100, 28));
+    bSave = makeButton("bSave", QStringLiteral("&Save"), pSave, QRect(10, 56, 100, 28));
+    bClose = makeButton("bClose", QStringLiteral("&Close"), pSave, QRect(10, 102, 100, 28));
+
+    connect(bTestCOM, &QPushButton::clicked, this, &TSettingsForm::bTestCOMClick);
+    connect(bTestWiFi, &QPushButton::clicked, this, &TSettingsForm::bTestWiFiClick);
+    connect(bTestCOMs, &QPushButton::clicked, this, &TSettingsForm::bTestCOMsClick);
+    connect(bSave, &QPushButton::clicked, this, [this] {
+        try {
+            bSaveClick();
+        } catch (const SettingsWriteError &error) {
+            m_services.prompts->showError(this, error.userMessage());
+        }
+    });
+    connect(bClose, &QPushButton::clicked, this, &TSettingsForm::bCloseClick);
+}
+
+// --- creation, load and save ---------------------------------------------------
+
+QString TSettingsForm::portsDir() const { return PortsDirBeside(m_state.IniFilePath); }
+
+void TSettingsForm::FormCreate()
+{
+    fillPortList();
+    loadSettings();
+}
+
+void TSettingsForm::fillPortList()
+{
+    cbComPort->clear();
+    cbComPort->setEditText(QString());
+    if (!m_services.makePortList)
+        return;
+    const auto source = m_services.makePortList(portsDir());
+    cbComPort->addItems(source->serialPorts());
+    cbComPort->setCurrentIndex(-1);
+    cbComPort->setEditText(QString());
+}
+
+void TSettingsForm::loadSettings()
+{
+    const QString name = GetNetworkSSID();
+    if (name.isEmpty())
+        return;
+    TMainForm &main = *m_state.MainForm;
+    const auto store = m_services.makeProfileStore(m_state.IniFilePath);
+    const NetworkRecord record = LoadNetworkRecord(*store, name);
+
+    edHost->setText(record.host);
+    edPort->setText(QString::number(record.port));
+    main.MMEditAutoscan->setChecked(record.autoscan);
+    main.MMEditArvik60->setChecked(record.arvik60);
+    main.SetProtocolIndex(record.protocol);
+    main.rgProtocol->setVisible(main.MMEditArvik60->isChecked());
+
+    if (record.active == QLatin1String("Serial")) {
+        m_state.ActiveInterface = aiSerial;
+        main.rgProtocol->setEnabled(false);
+    } else if (record.active == QLatin1String("WiFi")) {
+        m_state.ActiveInterface = aiWiFi;
+        main.rgProtocol->setEnabled(true);
+    } else {
+        m_state.ActiveInterface = aiNone;
+        main.rgProtocol->setEnabled(true);
+    }
+
+    if (record.comPort != 0) {
+        cbComPort->setEditText(QStringLiteral("COM") + QString::number(record.comPort));
+    } else if (cbComPort->count() > 0) {
+        cbComPort->setCurrentIndex(0);
+    }
+}
+
+void TSettingsForm::bSaveClick()
+{
+    TMainForm &main = *m_state.MainForm;
+    const QString name = GetNetworkSSID();
+    if (name.isEmpty()) {
+        main.Log(QStringLiteral("Not connected to Wi-Fi network"));
+        main.LogBlank();
+        return;
+    }
+    main.Log(QStringLiteral("Zorvex connected to ") + name);
+
+    NetworkSave save;
+    save.comPort = GetComPortNumber(cbComPort->currentText());
+    save.hostText = edHost->text();
+    save.portText = edPort->text();
+    if (m_state.ActiveInterface == aiSerial)
+        save.active = QStringLiteral("Serial");
+    else if (m_state.ActiveInterface == aiWiFi)
+        save.active = QStringLiteral("WiFi");
+    save.autoscan = main.MMEditAutoscan->isChecked();
+    save.arvik60 = main.MMEditArvik60->isChecked();
+    save.protocol = main.ProtocolIndex();
+
+    const auto store = m_services.makeProfileStore(m_state.IniFilePath);
+    SaveNetworkRecord(*store, name, save);
+}
+
+void TSettingsForm::bCloseClick() { close(); }
+
+bool TSettingsForm::FormClose()
+{
+    try {
+        bSaveClick();
+        return true;
+    } catch (const SettingsWriteError &error) {
+        m_services.prompts->showError(this, error.userMessage());
+        return false;
+    }
+}
+
+void TSettingsForm::closeEvent(QCloseEvent *event)
+{
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore(); // the save failed: the dialog stays open
+}
+
+void TSettingsForm::FormDestroy()
+{
+    // Once, at program end; the main window is still there to log into.
+    if (m_destroyed || !m_state.MainForm)
+        return;
+    m_destroyed = true;
+    try {
+        bSaveClick();
+    } catch (const SettingsWriteError &error) {
+        m_services.prompts->showError(nullptr, error.userMessage());
+    }
+}
+
+// --- busy state ------------------------------------------------------------------
+
+void TSettingsForm::DisableButtons()
+{
+    if (QApplication::overrideCursor())
+        QApplication::changeOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_state.MainForm->bSwitch->setEnabled(false);
+    bTestCOM->setEnabled(false);
+    bTestCOMs->setEnabled(false);
+    bTestWiFi->setEnabled(false);
+}
+
+void TSettingsForm::EnableButtons()
+{
+    DelayMs(2500, &m_state.Closing);
+    m_state.MainForm->bSwitch->setEnabled(true);
+    bTestCOM->setEnabled(true);
+    bTestCOMs->setEnabled(true);
+    bTestWiFi->setEnabled(true);
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+// --- tests -------------------------------------------------------------------------
+
+void TSettingsForm::bTestCOMClick() { RunTestCom(*this); }
+
+void TSettingsForm::bTestWiFiClick() { RunTestWiFi(*this); }
+
+void TSettingsForm::bTestCOMsClick() { RunTestAll(*this); }
+
+// --- link operations -------------------------------------------------------------
+
+QString TSettingsForm::SerialString(int ComPortNo, const QString &CmdStr, int Count)
+{
+    const QString dir = portsDir();
+    SerialExchange exchange(
+        m_state.MainForm->VaCom, [dir](int n) { return SerialDeviceForPort(n, dir); },
+        &m_state.Closing);
+    return exchange.SerialString(ComPortNo, CmdStr, Count);
+}
+
+bool TSettingsForm::IsSerialActive(int ComPortNo)
+{
+    const QString dir = portsDir();
+    SerialExchange exchange(
+        m_state.MainForm->VaCom, [dir](int n) { return SerialDeviceForPort(n, dir); },
+        &m_state.Closing);
+    return exchange.IsSerialActive(ComPortNo);
+}
+
+QString TSettingsForm::TCPString(const QString &CmdStr, int Count)
+{
+    return TcpExchange(edHost->text(), edPort->text(), &m_state.Closing).TCPString(CmdStr, Count);
+}
+
+bool TSettingsForm::IsWifiActiveTCP()
+{
+    return TcpExchange(edHost->text(), edPort->text(), &m_state.Closing).IsWifiActiveTCP();
+}
+
+QString TSettingsForm::UDPString(const QString &CmdStr, int Count)
+{
+    return UdpExchange(edHost->text(), edPort->text(), &m_state.Closing).UDPString(CmdStr, Count);
+}
+
+bool TSettingsForm::IsWifiActiveUDP()
+{
+    return UdpExchange(edHost->text(), edPort->text(), &m_state.Closing).IsWifiActiveUDP();
+}
+
+QString TSettingsForm::GetNetworkSSID()
+{
+    return m_services.networkName ? m_services.networkName->GetNetworkSSID() : QString();
+}
+
+int TSettingsForm::GetComPortNumber(const QString &AText) const { return ::GetComPortNumber(AText); }

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "app/AppState.h"
+#include "ui/HostServices.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class PortListSource;
+
+// The settings dialog: the serial port, the controller's Wi-Fi address, the
+// three link tests and Save. It also carries the link operations and the busy
+// state the operations share. Created hidden at start-up, shown and hidden,
+// never re-created; every closing saves.
+class TSettingsForm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TSettingsForm(AppState &state, const HostServices &services, QWidget *parent = nullptr);
+    ~TSettingsForm() override;
+
+    QFrame *pSerial = nullptr;
+    QLabel *lblSerial = nullptr;
+    QComboBox *cbComPort = nullptr;
+    QLabel *lblArrow = nullptr;
+    QPushButton *bTestCOM = nullptr;
+    QFrame *pWiFi = nullptr;
+    QLabel *lblWifi = nullptr;
+    QPushButton *bTestWiFi = nullptr;
+    QLabel *lblHost = nullptr;
+    QLineEdit *edHost = nullptr;
+    QLabel *lblPort = nullptr;
+    QLineEdit *edPort = nullptr;
+    QFrame *pSave = nullptr;
+    QPushButton *bTestCOMs = nullptr;
+    QPushButton *bSave = nullptr;
+    QPushButton *bClose = nullptr;
+
+    // Handlers.
+    void FormCreate();
+    void bTestCOMClick();
+    void bTestWiFiClick();
+    void bTestCOMsClick();
+    // Saves the current network's settings; throws SettingsWriteError.
+    void bSaveClick();
+    void bCloseClick();
+    // Saves as the dialog closes; false (and the error shown) when the save failed.
+    bool FormClose();
+    void FormDestroy();
+
+    // Busy state around every operation.
+    void DisableButtons();
+    void EnableButtons();
+
+    // The link operations.
+    QString SerialString(int ComPortNo, const QString &CmdStr, int Count);
+    bool IsSerialActive(int ComPortNo);
+    QString TCPString(const QString &CmdStr, int Count);
+    bool IsWifiActiveTCP();
+    QString UDPString(const QString &CmdStr, int Count);
+    bool IsWifiActiveUDP();
+    QString GetNetworkSSID();
+    int GetComPortNumber(const QString &AText) const;
+
+    AppState &State() { return m_state; }
+    const HostServices &Services() const { return m_services; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void fillPortList();
+    void loadSettings();
+    QString portsDir() const;
+
+    AppState &m_state;
+    HostServices m_services;
+    bool m_destroyed = false;
+};

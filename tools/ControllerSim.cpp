@@ -154,6 +154,8 @@ int ControllerSim::count(Link link, const QString &command) const
 
 void ControllerSim::serialBytes(const QByteArray &bytes)
 {
+    if (m_faults.serialEcho && m_pty)
+        m_pty->write(bytes);
     m_serialInput.append(bytes);
     for (const QByteArray &command : TakeCommands(m_serialInput)) {
         const bool alive = handle(

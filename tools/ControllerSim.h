@@ -44,7 +44,8 @@ public:
     enum class Link { Serial, Tcp, Udp };
     Q_ENUM(Link)
 
-    // Misbehaviour on purpose. Faults apply on the active link only.
+    // Misbehaviour on purpose. Faults apply on the active link only, except
+    // serialEcho, which is a property of the line.
     struct Faults
     {
         bool silent = false;            // hears commands but never answers
@@ -55,6 +56,7 @@ public:
         bool tcpAcceptSilent = false;   // TCP connections accepted, never answered
         bool streamWithoutEnd = false;  // answers with an endless stream without "!"
         bool udpReplyFromOtherPort = false; // UDP answers come from a second port
+        bool serialEcho = false;        // the serial line echoes every byte (a loopback plug)
     };
 
     struct Received

@@ -64,8 +64,10 @@ bool ParseSimOptions(const QStringList &arguments, const QString &defaultPortsDi
                                     QStringLiteral("Fault: answer with an endless stream without \"!\"."));
     const QCommandLineOption otherPort(QStringLiteral("udp-other-port"),
                                        QStringLiteral("Fault: send UDP answers from another port."));
+    const QCommandLineOption echo(QStringLiteral("echo"),
+                                  QStringLiteral("Fault: the serial line echoes every byte back."));
     parser.addOptions({ports, com, tcp, udp, interfaceOption, protocol, firmware, silent, answerFrom,
-                       stale, split, tcpSilent, stream, otherPort});
+                       stale, split, tcpSilent, stream, otherPort, echo});
     parser.process(arguments); // exits on --help, --version and unknown options
 
     options.portsDir = parser.value(ports);
@@ -106,5 +108,6 @@ bool ParseSimOptions(const QStringList &arguments, const QString &defaultPortsDi
     options.faults.tcpAcceptSilent = parser.isSet(tcpSilent);
     options.faults.streamWithoutEnd = parser.isSet(stream);
     options.faults.udpReplyFromOtherPort = parser.isSet(otherPort);
+    options.faults.serialEcho = parser.isSet(echo);
     return true;
 }

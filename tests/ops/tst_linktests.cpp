@@ -1,0 +1,132 @@
+#include "Scenario.h"
+
+#include "ui/MainForm.h"
+#include "ui/SettingsForm.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+#include <QTest>
+
+// Test COMx, Test Wi-Fi and Test All.
+class TestLinkTests : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(m_network.start(), qPrintable(m_network.errorString())); }
+    void linkTests_data();
+    void linkTests();
+    void testAllLaterPortWins();
+
+private:
+    NetworkManagerMock m_network;
+};
+
+void TestLinkTests::linkTests_data()
+{
+    QTest::addColumn<Scenario>("row");
+    const auto testCom = [](EndToEnd &w) { w.windows.settings()->bTestCOMClick(); };
+    const auto testWifi = [](EndToEnd &w) { w.windows.settings()->bTestWiFiClick(); };
+    const auto testAll = [](EndToEnd &w) { w.windows.settings()->bTestCOMsClick(); };
+    const QStringList wifiHeader = {"Testing Wi-Fi interface", ""};
+
+    Scenario s;
+    s.act = testCom;
+    s.ini = DomeSection({"ComPort=3"});
+    s.log = QStringList{"Testing COM3", "", "Zorvex active on COM3", ""};
+    s.status = QStringLiteral("Serial interface active: COM3");
+    s.selectorEnabled = false;
+    s.active = aiSerial;
+    s.received = QStringList{"Serial ### x4", "Serial KWGv! x1"};
+    QTest::newRow("Test COMx finds the controller") << s;
+
+    s = Scenario();
+    s.act = testCom;
+    s.ini = DomeSection({"ComPort=3", "Active=Serial"});
+    s.portText = QStringLiteral("Not selected");
+    s.log = QStringList{"Testing COM0", "", "Device not found", ""};
+    s.active = aiNone;
+    QTest::newRow("Test COMx with Not selected") << s;
+
+    s = Scenario();
+    s.act = testWifi;
+    s.ini = DomeSection({"HostStr=127.0.0.1", "Port={PORT}", "Active=Serial"});
+    s.interfaceKind = ControllerSim::Interface::WiFi;
+    s.log = wifiHeader + QStringList{"Zorvex active on Wi-Fi (TCP)", ""};
+    s.status = QStringLiteral("Wi-Fi interface active: TCP");
+    s.index = 0;
+    s.active = aiWiFi;
+    s.received = QStringList{"Tcp ### x6", "Tcp KWGv! x1"};
+    QTest::newRow("Test Wi-Fi over TCP") << s;
+
+    s.ini = DomeSection({"HostStr=127.0.0.1", "Port={PORT}", "Active=Serial", "Arvik-60=1", "Protocol=1"});
+    s.protocol = ControllerSim::Protocol::Udp;
+    s.log = wifiHeader + QStringList{"Zorvex active on Wi-Fi (UDP)", ""};
+    s.status = QStringLiteral("Wi-Fi interface active: UDP");
+    s.index = 1;
+    s.received = QStringList{"Udp ### x11", "Udp KWGv! x1"};
+    QTest::newRow("Test Wi-Fi over UDP first when UDP is selected") << s;
+
+    s = Scenario();
+    s.act = testWifi;
+    s.listen = false;
+    s.ini = DomeSection({"HostStr=127.0.0.1", "Port={PORT}", "Active=Serial"});
+    s.log = wifiHeader + QStringList{"Wi-Fi connection not found", "Check Settings and try again", ""};
+    s.status = QString();
+    s.active = aiNone;
+    QTest::newRow("Test Wi-Fi fails, Arvik-60 off") << s;
+
+    s.ini = DomeSection({"HostStr=127.0.0.1", "Port={PORT}", "Active=Serial", "Arvik-60=1"});
+    s.log = wifiHeader + QStringList{"Wi-Fi connection not found", ""};
+    s.selectorEnabled = false;
+    s.active = aiSerial; // unchanged
+    QTest::newRow("Test Wi-Fi fails, Arvik-60 on") << s;
+
+    s = Scenario();
+    s.act = testAll;
+    s.ini = DomeSection({"HostStr=127.0.0.1", "Port={PORT}", "ComPort=3"});
+    s.interfaceKind = ControllerSim::Interface::WiFi;
+    s.log = wifiHeader + QStringList{"Zorvex active on Wi-Fi (TCP)", "", "Testing COM ports...", "",
+                                     "Testing COM3", "", "No active serial connection", ""};
+    s.status = QStringLiteral("Wi-Fi interface active: TCP");
+    s.index = 0;
+    s.active = aiWiFi;
+    s.received = QStringList{"Tcp ### x6", "Tcp KWGv! x1", "Serial KWGv! x102"};
+    QTest::newRow("Test All, controller on Wi-Fi only") << s;
+}
+
+void TestLinkTests::linkTests()
+{
+    QFETCH(Scenario, row);
+    RunScenario(m_network, row);
+}
+
+void TestLinkTests::testAllLaterPortWins()
+{
+    // Two controllers answer on serial, COM4 and COM7; nothing on Wi-Fi.
+    EndToEnd world(m_network);
+    QVERIFY(world.prepare("Dome AP", DomeSection({"HostStr=127.0.0.1", "Port={PORT}"}), false, 0));
+    ControllerSim *com4 = world.addSerialController(4);
+    ControllerSim *com7 = world.addSerialController(7);
+    QVERIFY(com4 && com7);
+    world.createWindows();
+    TSettingsForm *settings = world.windows.settings();
+    QCOMPARE(settings->cbComPort->count(), 2);
+
+    settings->bTestCOMsClick();
+
+    TMainForm *main = world.windows.main();
+    QCOMPARE(main->LogLines(),
+             QStringList({"Testing Wi-Fi interface", "", "Wi-Fi connection not found",
+                          "Check Settings and try again", "", "Testing COM ports...", "",
+                          "Testing COM4", "", "Testing COM7", "", "Zorvex active on COM7", ""}));
+    QCOMPARE(settings->cbComPort->currentText(), QStringLiteral("COM7"));
+    QCOMPARE(main->lblActivePort->text(), QStringLiteral("Serial interface active: COM7"));
+    QCOMPARE(int(world.windows.state.ActiveInterface), int(aiSerial));
+    // No preamble in Test All; each controller answers its first probe.
+    QCOMPARE(EndToEnd::runsOf(com4->received()), QStringList{"Serial KWGv! x1"});
+    QCOMPARE(EndToEnd::runsOf(com7->received()), QStringList{"Serial KWGv! x1"});
+}
+
+QTEST_MAIN(TestLinkTests)
+#include "tst_linktests.moc"

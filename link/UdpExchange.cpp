@@ -48,9 +48,11 @@ QString UdpExchange::UDPString(const QString &CmdStr, int Count)
     const QHostAddress peer = socket.peerAddress();
     const quint16 peerPort = socket.peerPort();
 
-    // Takes the first datagram from the controller; others are dropped. A wake-up
-    // with nothing to read means the network stack reported an error (an
-    // unreachable port): the peek behind hasPendingDatagrams() consumed it.
+    // Takes the first datagram from the controller; others are dropped. The
+    // socket is looked at only after it signalled: a wake-up with nothing to read
+    // means the network stack reported an error (an unreachable port), which the
+    // peek behind hasPendingDatagrams() consumes. Looking earlier would swallow
+    // that report unseen.
     bool woken = false;
     QObject::connect(&socket, &QIODevice::readyRead, &socket, [&] { woken = true; });
     bool received = false;
@@ -58,12 +60,13 @@ QString UdpExchange::UDPString(const QString &CmdStr, int Count)
     const auto takeDatagram = [&] {
         if (failed)
             return true;
-        if (!socket.hasPendingDatagrams()) {
-            if (woken)
-                failed = true;
-            return failed;
-        }
+        if (!woken)
+            return false;
         woken = false;
+        if (!socket.hasPendingDatagrams()) {
+            failed = true;
+            return true;
+        }
         while (socket.hasPendingDatagrams()) {
             const QNetworkDatagram datagram = socket.receiveDatagram(MaxReplyBytes);
             if (datagram.senderPort() == peerPort &&
@@ -84,7 +87,6 @@ QString UdpExchange::UDPString(const QString &CmdStr, int Count)
             break; // the stack refused the send (an earlier unreachable report)
         ++m_writes;
         received = false;
-        woken = false;
         wait.until(NetReadTimeoutMs, takeDatagram);
         if (failed)
             break;

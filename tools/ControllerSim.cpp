@@ -27,15 +27,29 @@ ControllerSim::ControllerSim(QObject *parent) : QObject(parent) {}
 
 ControllerSim::~ControllerSim()
 {
-    // The pseudo-terminal's destructor removes the COM<N> link; sockets go with
-    // their parent. Disconnect first so no handler runs on a half-destroyed object.
-    if (m_tcpServer)
-        m_tcpServer->disconnect(this);
-    for (QTcpSocket *socket : m_tcpClients.keys())
+    // A receiver of commandReceived may destroy the simulator while a socket is
+    // still inside its own signal: close everything now, delete it later.
+    const auto retire = [this](QObject *object) {
+        object->disconnect(this);
+        object->setParent(nullptr);
+        object->deleteLater();
+    };
+    if (m_tcpServer) {
+        m_tcpServer->close();
+        retire(m_tcpServer);
+    }
+    for (QTcpSocket *socket : m_tcpClients.keys()) {
         socket->disconnect(this);
-    if (m_udp)
-        m_udp->disconnect(this);
-    delete m_pty;
+        socket->abort();
+        retire(socket);
+    }
+    for (QUdpSocket *socket : {m_udp, m_udpOther}) {
+        if (socket) {
+            socket->close();
+            retire(socket);
+        }
+    }
+    delete m_pty; // removes the COM<N> link
 }
 
 bool ControllerSim::startSerial(const QString &portsDir, int comNumber)
@@ -56,7 +70,6 @@ bool ControllerSim::startSerial(const QString &portsDir, int comNumber)
 bool ControllerSim::startTcp(quint16 port)
 {
     delete m_tcpServer;
-    m_tcpClients.clear();
     m_tcpServer = new QTcpServer(this);
     connect(m_tcpServer, &QTcpServer::newConnection, this, &ControllerSim::tcpConnection);
     if (!m_tcpServer->listen(QHostAddress::LocalHost, port)) {
@@ -185,8 +198,12 @@ void ControllerSim::tcpConnection()
             socket->disconnect(this);
             socket->deleteLater();
         });
-        if (socket->bytesAvailable() > 0)
+        if (socket->bytesAvailable() > 0) {
+            const QPointer<ControllerSim> self(this);
             tcpBytes(socket);
+            if (!self)
+                return;
+        }
     }
 }
 

@@ -9,10 +9,24 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
+
+// Identifies a directory entry (inode and change time, as an inode number may be
+// reused at once), so a link someone else made since is left alone even when it
+// points to the same device name.
+QByteArray entryId(const QString &path)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return QByteArray::number(qulonglong(info.st_ino)) + ':' +
+           QByteArray::number(qlonglong(info.st_ctim.tv_sec)) + ':' +
+           QByteArray::number(qlonglong(info.st_ctim.tv_nsec));
+}
 
 constexpr qsizetype MaxQueuedBytes = 1024 * 1024;
 constexpr qsizetype StreamLowWater = 16 * 1024;
@@ -59,6 +73,7 @@ bool PtyPort::open(const QString &linkPath)
         return false;
     }
     m_link = linkPath;
+    m_linkId = entryId(linkPath);
 
     m_readNotifier = new QSocketNotifier(m_master, QSocketNotifier::Read, this);
     connect(m_readNotifier, &QSocketNotifier::activated, this, &PtyPort::readable);
@@ -70,10 +85,13 @@ bool PtyPort::open(const QString &linkPath)
 
 void PtyPort::close()
 {
-    // Deferred deletion: close() may run inside a notifier's own signal.
+    // Deferred deletion, and not as a child: close() or the destructor may run
+    // inside a notifier's own signal.
     for (QSocketNotifier *notifier : {m_readNotifier, m_writeNotifier}) {
         if (notifier) {
             notifier->setEnabled(false);
+            notifier->disconnect(this);
+            notifier->setParent(nullptr);
             notifier->deleteLater();
         }
     }
@@ -91,10 +109,10 @@ void PtyPort::removeLink()
 {
     if (m_link.isEmpty())
         return;
-    const QFileInfo info(m_link);
-    if (info.isSymLink() && info.symLinkTarget() == m_device)
+    if (!m_linkId.isEmpty() && entryId(m_link) == m_linkId)
         QFile::remove(m_link);
     m_link.clear();
+    m_linkId.clear();
 }
 
 void PtyPort::write(const QByteArray &bytes)

@@ -55,4 +55,5 @@ private:
     QByteArray m_stream;
     QString m_device;
     QString m_link;
+    QByteArray m_linkId; // the link as made here
 };

@@ -1,0 +1,166 @@
+#include "host/NetworkNameLinux.h"
+
+#include "host/HostLog.h"
+
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.NetworkManager");
+const QString kManagerPath = QStringLiteral("/org/freedesktop/NetworkManager");
+const QString kManagerIface = QStringLiteral("org.freedesktop.NetworkManager");
+const QString kDeviceIface = QStringLiteral("org.freedesktop.NetworkManager.Device");
+const QString kWirelessIface = QStringLiteral("org.freedesktop.NetworkManager.Device.Wireless");
+const QString kActiveIface = QStringLiteral("org.freedesktop.NetworkManager.Connection.Active");
+const QString kAccessPointIface = QStringLiteral("org.freedesktop.NetworkManager.AccessPoint");
+const QString kPropertiesIface = QStringLiteral("org.freedesktop.DBus.Properties");
+
+constexpr uint kDeviceTypeWifi = 2;
+constexpr uint kDeviceStateActivated = 100;
+constexpr int kMaxSsidBytes = 32;
+// One question makes about six calls; a service that answers each one just
+// before its time-out still cannot hold the window longer than this many.
+constexpr int kCallsPerQuestion = 4;
+
+// The calls of one question, sharing one overall deadline.
+class Query
+{
+public:
+    Query(const QDBusConnection &bus, int callTimeoutMs)
+        : m_bus(bus), m_callTimeoutMs(callTimeoutMs),
+          m_deadline(qint64(callTimeoutMs) * kCallsPerQuestion)
+    {
+    }
+
+    std::optional<QList<QDBusObjectPath>> devices()
+    {
+        const auto reply = call(QDBusMessage::createMethodCall(
+            kService, kManagerPath, kManagerIface, QStringLiteral("GetDevices")));
+        if (!reply)
+            return std::nullopt;
+        const QDBusReply<QList<QDBusObjectPath>> list(*reply);
+        if (!list.isValid())
+            return std::nullopt;
+        return list.value();
+    }
+
+    // A property of the expected type; nothing when the call fails or the
+    // value has another type.
+    template <typename T>
+    std::optional<T> property(const QString &path, const QString &iface, const QString &name)
+    {
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(kService, path, kPropertiesIface, QStringLiteral("Get"));
+        message << iface << name;
+        const auto reply = call(message);
+        if (!reply)
+            return std::nullopt;
+        const QDBusReply<QDBusVariant> wrapped(*reply);
+        if (!wrapped.isValid())
+            return std::nullopt;
+        const QVariant value = wrapped.value().variant();
+        if (value.metaType() != QMetaType::fromType<T>())
+            return std::nullopt;
+        return value.value<T>();
+    }
+
+    // An object path that names an object ("/" names none).
+    std::optional<QString> objectPath(const QString &path, const QString &iface,
+                                      const QString &name)
+    {
+        const auto value = property<QDBusObjectPath>(path, iface, name);
+        if (!value || value->path().isEmpty() || value->path() == QLatin1String("/"))
+            return std::nullopt;
+        return value->path();
+    }
+
+private:
+    std::optional<QDBusMessage> call(const QDBusMessage &message)
+    {
+        const qint64 left = m_deadline.remainingTime();
+        if (left <= 0)
+            return std::nullopt;
+        const QDBusMessage reply =
+            m_bus.call(message, QDBus::Block, int(std::min<qint64>(left, m_callTimeoutMs)));
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            qCDebug(lcHost) << "NetworkManager:" << message.member() << message.path()
+                            << reply.errorName() << reply.errorMessage();
+            return std::nullopt;
+        }
+        return reply;
+    }
+
+    QDBusConnection m_bus;
+    int m_callTimeoutMs;
+    QDeadlineTimer m_deadline;
+};
+
+} // namespace
+
+QString DecodeSsidBytes(const QByteArray &ssid)
+{
+    QByteArray bytes = ssid.left(kMaxSsidBytes);
+    const qsizetype zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    // Keep a leading byte-order mark: it is part of the name.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return QString::fromLatin1(bytes);
+}
+
+NetworkManagerName::NetworkManagerName(QDBusConnection bus, int callTimeoutMs)
+    : m_bus(std::move(bus)), m_callTimeoutMs(std::max(1, callTimeoutMs))
+{
+}
+
+QString NetworkManagerName::GetNetworkSSID()
+{
+    if (!m_bus.isConnected())
+        return {};
+    Query query(m_bus, m_callTimeoutMs);
+    const auto devices = query.devices();
+    if (!devices)
+        return {};
+
+    for (const QDBusObjectPath &device : *devices) {
+        const auto type =
+            query.property<uint>(device.path(), kDeviceIface, QStringLiteral("DeviceType"));
+        if (!type)
+            return {};
+        if (*type != kDeviceTypeWifi)
+            continue;
+
+        // The first Wi-Fi device decides; later ones are never looked at.
+        const auto state =
+            query.property<uint>(device.path(), kDeviceIface, QStringLiteral("State"));
+        if (!state || *state != kDeviceStateActivated)
+            return {};
+        auto accessPoint =
+            query.objectPath(device.path(), kWirelessIface, QStringLiteral("ActiveAccessPoint"));
+        if (!accessPoint) {
+            const auto active =
+                query.objectPath(device.path(), kDeviceIface, QStringLiteral("ActiveConnection"));
+            if (active)
+                accessPoint =
+                    query.objectPath(*active, kActiveIface, QStringLiteral("SpecificObject"));
+        }
+        if (!accessPoint)
+            return {};
+        const auto ssid =
+            query.property<QByteArray>(*accessPoint, kAccessPointIface, QStringLiteral("Ssid"));
+        return ssid ? DecodeSsidBytes(*ssid) : QString();
+    }
+    return {};
+}

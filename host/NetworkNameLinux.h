@@ -1,0 +1,34 @@
+#pragma once
+
+#include "host/NetworkNameSource.h"
+
+#include <QByteArray>
+#include <QDBusConnection>
+
+// The Wi-Fi name as NetworkManager reports it over D-Bus. Only the first device
+// of type Wi-Fi in NetworkManager's device list is examined: when it is
+// activated, the name is the SSID of its access point (the device's
+// ActiveAccessPoint, else the SpecificObject of its ActiveConnection).
+// Anything else - no bus, no NetworkManager, no Wi-Fi device, a device not
+// activated, a call that fails, times out or answers with the wrong type -
+// gives the empty text. Each call waits at most callTimeoutMs, and one
+// question as a whole at most a few of those, so a hung service cannot hang
+// the window for long.
+class NetworkManagerName : public NetworkNameSource
+{
+public:
+    static constexpr int DefaultCallTimeoutMs = 1000;
+
+    explicit NetworkManagerName(QDBusConnection bus = QDBusConnection::systemBus(),
+                                int callTimeoutMs = DefaultCallTimeoutMs);
+    QString GetNetworkSSID() override;
+
+private:
+    QDBusConnection m_bus;
+    int m_callTimeoutMs;
+};
+
+// SSID bytes as text, losing no byte: at most 32 bytes, up to the first zero
+// byte, read as UTF-8 when they are valid UTF-8, otherwise as Latin-1. Either
+// way the text has at most one character per byte.
+QString DecodeSsidBytes(const QByteArray &ssid);

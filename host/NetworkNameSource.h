@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The name (SSID) of the Wi-Fi network the PC is connected to, or the empty
+// text when there is none or it cannot be learnt. Implementations ask the
+// system afresh on every call; nothing is cached, since the network can change
+// while the program runs.
+class NetworkNameSource
+{
+public:
+    virtual ~NetworkNameSource() = default;
+    virtual QString GetNetworkSSID() = 0;
+};

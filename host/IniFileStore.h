@@ -1,0 +1,31 @@
+#pragma once
+
+#include "host/ProfileStore.h"
+
+#include <QString>
+
+// The settings file on systems without a profile service: an IniDocument read
+// afresh for every call and written back whole through a temporary file that
+// replaces the old one only when it is complete, so a failed write (a full
+// disk, a read-only folder) leaves the old file as it was.
+//
+// Files larger than maxBytes are read only up to that size, and are not
+// written at all (SettingsWriteError): rewriting a file that was only partly
+// read would lose the rest.
+class IniFileStore : public ProfileStore
+{
+public:
+    static constexpr qint64 DefaultMaxBytes = 16 * 1024 * 1024;
+
+    explicit IniFileStore(QString path, qint64 maxBytes = DefaultMaxBytes);
+
+    QString readString(const QString &section, const QString &key,
+                       const QString &defaultValue) override;
+    void writeString(const QString &section, const QString &key, const QString &value) override;
+
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+    qint64 m_maxBytes;
+};

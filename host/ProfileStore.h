@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// Key-by-key access to the settings file, the way the platform's profile
+// service offers it: each call reads or rewrites the file on its own. Section
+// and key names match without regard to case.
+class ProfileStore
+{
+public:
+    virtual ~ProfileStore() = default;
+
+    // The key's value (trimmed, without one pair of matching quotes), or
+    // defaultValue when the section or the key is missing or the file cannot
+    // be read.
+    virtual QString readString(const QString &section, const QString &key,
+                               const QString &defaultValue) = 0;
+
+    // Writes key=value into the section, creating the file, the section or
+    // the key as needed and leaving everything else as it was. Throws
+    // SettingsWriteError when the file cannot be written.
+    virtual void writeString(const QString &section, const QString &key, const QString &value) = 0;
+};

@@ -277,6 +277,8 @@ void TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 void TMainForm::bSettingsClick()
 {
+    if (m_state.Closing.isRaised())
+        return; // an operation unwinding after the window closed
     m_state.SettingsForm->show();
     m_state.SettingsForm->raise();
     m_state.SettingsForm->activateWindow();

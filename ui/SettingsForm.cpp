@@ -258,19 +258,20 @@ void TSettingsForm::DisableButtons()
         QApplication::changeOverrideCursor(Qt::WaitCursor);
     else
         QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_state.MainForm->bSwitch->setEnabled(false);
-    bTestCOM->setEnabled(false);
-    bTestCOMs->setEnabled(false);
-    bTestWiFi->setEnabled(false);
+    for (QPushButton *button : {m_state.MainForm->bSwitch, bTestCOM, bTestCOMs, bTestWiFi}) {
+        // A disabled button would hand its focus on to the next control, which
+        // may be the protocol selector: losing the focus there counts as using it.
+        if (button->hasFocus())
+            button->clearFocus();
+        button->setEnabled(false);
+    }
 }
 
 void TSettingsForm::EnableButtons()
 {
     DelayMs(2500, &m_state.Closing);
-    m_state.MainForm->bSwitch->setEnabled(true);
-    bTestCOM->setEnabled(true);
-    bTestCOMs->setEnabled(true);
-    bTestWiFi->setEnabled(true);
+    for (QPushButton *button : {m_state.MainForm->bSwitch, bTestCOM, bTestCOMs, bTestWiFi})
+        button->setEnabled(true);
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
 }

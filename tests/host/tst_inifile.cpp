@@ -1,0 +1,391 @@
+#include "host/IniDocument.h"
+#include "host/IniFileStore.h"
+#include "host/SettingsWriteError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
+#include <unistd.h>
+
+// The settings file's line model and its store on disk.
+class TestIniFile : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void read_data();
+    void read();
+    void write_data();
+    void write();
+    void unchangedFilesRoundTrip_data();
+    void unchangedFilesRoundTrip();
+    void storeCreatesFileAtFirstWrite();
+    void storeKeepsGarbageAround();
+    void storeLimitsHugeFiles();
+    void writeFailures_data();
+    void writeFailures();
+};
+
+namespace {
+
+const QByteArray kAbsent("<absent>");
+
+QByteArray Utf16Le(const QString &text)
+{
+    QByteArray bytes("\xFF\xFE");
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+void TestIniFile::read_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("expected"); // UTF-8, or kAbsent
+
+    QTest::newRow("plain") << QByteArray("[Home]\nPort=5\n") << "Home"
+                           << "Port" << QByteArray("5");
+    QTest::newRow("section and key in other case") << QByteArray("[HOME]\nport=5\n") << "Home"
+                                                   << "Port" << QByteArray("5");
+    QTest::newRow("first of two case variants wins")
+        << QByteArray("[home]\nPort=1\n\n[HOME]\nPort=2\n") << "Home"
+        << "Port" << QByteArray("1");
+    QTest::newRow("first of two keys wins") << QByteArray("[Home]\nPort=1\nPORT=2\n") << "Home"
+                                            << "Port" << QByteArray("1");
+    QTest::newRow("blanks around everything")
+        << QByteArray("  [ Home ]  \n \t Port \t=  5  \n") << "Home"
+        << "Port" << QByteArray("5");
+    QTest::newRow("requested names trimmed") << QByteArray("[Home]\nPort=5\n") << " Home "
+                                             << " Port " << QByteArray("5");
+    QTest::newRow("double quotes") << QByteArray("[Home]\nHostStr=\"10.0.0.1\"\n") << "Home"
+                                   << "HostStr" << QByteArray("10.0.0.1");
+    QTest::newRow("single quotes keep inner blanks")
+        << QByteArray("[Home]\nHostStr=' a b '\n") << "Home"
+        << "HostStr" << QByteArray(" a b ");
+    QTest::newRow("unmatched quotes stay") << QByteArray("[Home]\nHostStr=\"a'\n") << "Home"
+                                           << "HostStr" << QByteArray("\"a'");
+    QTest::newRow("a lone quote stays") << QByteArray("[Home]\nHostStr=\"\n") << "Home"
+                                        << "HostStr" << QByteArray("\"");
+    QTest::newRow("empty value is a value") << QByteArray("[Home]\nHostStr=\n") << "Home"
+                                            << "HostStr" << QByteArray("");
+    QTest::newRow("value holding =") << QByteArray("[Home]\nHostStr=a=b\n") << "Home"
+                                     << "HostStr" << QByteArray("a=b");
+    QTest::newRow("header runs to the last ]") << QByteArray("[a]b]\nPort=5\n") << "a]b"
+                                               << "Port" << QByteArray("5");
+    QTest::newRow("text after the last ] ignored") << QByteArray("[Home] old\nPort=5\n") << "Home"
+                                                   << "Port" << QByteArray("5");
+    QTest::newRow("[ without ] is no header") << QByteArray("[Home]\n[broken\nPort=5\n") << "Home"
+                                              << "Port" << QByteArray("5");
+    QTest::newRow("line without = is no key") << QByteArray("[Home]\nPort\n") << "Home"
+                                              << "Port" << kAbsent;
+    QTest::newRow("comment-like line is an odd key")
+        << QByteArray("[Home]\n;Port=1\nPort=2\n") << "Home"
+        << "Port" << QByteArray("2");
+    QTest::newRow("key before any section") << QByteArray("Port=5\n[Home]\n") << "Home"
+                                            << "Port" << kAbsent;
+    QTest::newRow("key of the next section") << QByteArray("[Home]\n[Work]\nPort=5\n") << "Home"
+                                             << "Port" << kAbsent;
+    QTest::newRow("no such section") << QByteArray("[Work]\nPort=5\n") << "Home"
+                                     << "Port" << kAbsent;
+    QTest::newRow("empty file") << QByteArray() << "Home"
+                                << "Port" << kAbsent;
+    QTest::newRow("CRLF") << QByteArray("[Home]\r\nPort=5\r\n") << "Home"
+                          << "Port" << QByteArray("5");
+    QTest::newRow("no final line break") << QByteArray("[Home]\nPort=5") << "Home"
+                                         << "Port" << QByteArray("5");
+    QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBF[Home]\nPort=5\n") << "Home"
+                                           << "Port" << QByteArray("5");
+    QTest::newRow("non-ASCII name in other case")
+        << QByteArray("[CAF\xC3\x89]\nPort=5\n") << "caf\xC3\xA9"
+        << "Port" << QByteArray("5");
+    QTest::newRow("Latin-1 line") << QByteArray("[Caf\xE9]\nPort=5\n") << "Caf\xC3\xA9"
+                                  << "Port" << QByteArray("5");
+    QTest::newRow("UTF-16LE") << Utf16Le(QStringLiteral("[Café]\r\nPort=5\r\n")) << "Café"
+                              << "Port" << QByteArray("5");
+}
+
+void TestIniFile::read()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QByteArray, expected);
+    const std::optional<QString> value = IniDocument(file).value(section, key);
+    if (expected == kAbsent) {
+        QVERIFY2(!value, qPrintable(value.value_or(QString())));
+        return;
+    }
+    QVERIFY(value);
+    QCOMPARE(*value, QString::fromUtf8(expected));
+}
+
+void TestIniFile::write_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("new file") << QByteArray() << "Home"
+                              << "Port"
+                              << "5" << QByteArray("[Home]\nPort=5\n");
+    QTest::newRow("new section after a blank line")
+        << QByteArray("[Work]\nPort=1\n") << "Home"
+        << "Port"
+        << "5" << QByteArray("[Work]\nPort=1\n\n[Home]\nPort=5\n");
+    QTest::newRow("new section, file without final line break")
+        << QByteArray("[Work]\nPort=1") << "Home"
+        << "Port"
+        << "5" << QByteArray("[Work]\nPort=1\n\n[Home]\nPort=5\n");
+    QTest::newRow("new section, file ending in a blank line")
+        << QByteArray("[Work]\nPort=1\n\n") << "Home"
+        << "Port"
+        << "5" << QByteArray("[Work]\nPort=1\n\n[Home]\nPort=5\n");
+    QTest::newRow("key replaced in place") << QByteArray("[Home]\nPort=1\nActive=WiFi\n") << "Home"
+                                           << "Port"
+                                           << "5" << QByteArray("[Home]\nPort=5\nActive=WiFi\n");
+    QTest::newRow("key in other case keeps its spelling")
+        << QByteArray("[HOME]\n  PORT = 1  \n") << "Home"
+        << "Port"
+        << "5" << QByteArray("[HOME]\nPORT=5\n");
+    QTest::newRow("quoted value replaced") << QByteArray("[Home]\nHostStr=\"a\"\n") << "Home"
+                                           << "HostStr"
+                                           << "b" << QByteArray("[Home]\nHostStr=b\n");
+    QTest::newRow("new key after the section's last line, before the blank")
+        << QByteArray("[Home]\nPort=1\n\n[Work]\nX=1\n") << "Home"
+        << "Active"
+        << "WiFi" << QByteArray("[Home]\nPort=1\nActive=WiFi\n\n[Work]\nX=1\n");
+    QTest::newRow("new key after odd lines")
+        << QByteArray("[Home]\n; note\n\n") << "Home"
+        << "Active"
+        << "WiFi" << QByteArray("[Home]\n; note\nActive=WiFi\n\n");
+    QTest::newRow("new key in the last section without final line break")
+        << QByteArray("[Home]\nPort=1") << "Home"
+        << "Active"
+        << "WiFi" << QByteArray("[Home]\nPort=1\nActive=WiFi\n");
+    QTest::newRow("first of two case variants written")
+        << QByteArray("[home]\nPort=1\n[HOME]\nPort=2\n") << "Home"
+        << "Port"
+        << "5" << QByteArray("[home]\nPort=5\n[HOME]\nPort=2\n");
+    QTest::newRow("CRLF kept and used for new lines")
+        << QByteArray("[Work]\r\nX=1\r\n") << "Home"
+        << "Port"
+        << "5" << QByteArray("[Work]\r\nX=1\r\n\r\n[Home]\r\nPort=5\r\n");
+    QTest::newRow("each line keeps its own ending")
+        << QByteArray("[Home]\nPort=1\r\nX=2\n") << "Home"
+        << "Port"
+        << "5" << QByteArray("[Home]\nPort=5\r\nX=2\n");
+    QTest::newRow("line breaks in a value flattened")
+        << QByteArray() << "Home"
+        << "HostStr"
+        << "a\r\nb" << QByteArray("[Home]\nHostStr=a  b\n");
+    QTest::newRow("value written as given, blanks and quotes too")
+        << QByteArray() << "Home"
+        << "HostStr"
+        << " 'x' " << QByteArray("[Home]\nHostStr= 'x' \n");
+    QTest::newRow("invalid bytes elsewhere kept")
+        << QByteArray("junk\xFF\x80\0\n[Home]\nPort=1\n", 22) << "Home"
+        << "Port"
+        << "5" << QByteArray("junk\xFF\x80\0\n[Home]\nPort=5\n", 22);
+    QTest::newRow("UTF-8 byte-order mark kept")
+        << QByteArray("\xEF\xBB\xBF[Home]\nPort=1\n") << "Home"
+        << "Port"
+        << "5" << QByteArray("\xEF\xBB\xBF[Home]\nPort=5\n");
+    QTest::newRow("UTF-16LE stays UTF-16LE")
+        << Utf16Le(QStringLiteral("[Work]\r\nX=1\r\n")) << "Café"
+        << "Port"
+        << "5" << Utf16Le(QStringLiteral("[Work]\r\nX=1\r\n\r\n[Café]\r\nPort=5\r\n"));
+}
+
+void TestIniFile::write()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+    IniDocument document(before);
+    document.setValue(section, key, value);
+    QCOMPARE(document.toBytes(), after);
+}
+
+void TestIniFile::unchangedFilesRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("only line breaks") << QByteArray("\n\r\n\n");
+    QTest::newRow("lone CRs") << QByteArray("[a]\rPort=1\r\r\n\r");
+    QTest::newRow("UTF-16LE, odd length") << QByteArray("\xFF\xFE[\0a\0]\0\n\0x", 11);
+    QTest::newRow("UTF-8 BOM only") << QByteArray("\xEF\xBB\xBF");
+    QByteArray random(4096, Qt::Uninitialized);
+    QRandomGenerator generator(4);
+    for (char &c : random)
+        c = char(generator.bounded(256));
+    QTest::newRow("random bytes") << random;
+}
+
+void TestIniFile::unchangedFilesRoundTrip()
+{
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(IniDocument(bytes).toBytes(), bytes);
+}
+
+void TestIniFile::storeCreatesFileAtFirstWrite()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Zorva.ini"));
+    IniFileStore store(path);
+    QCOMPARE(store.readString("Home", "Port", "dflt"), QStringLiteral("dflt"));
+    QVERIFY(!QFile::exists(path)); // reading creates nothing
+    store.writeString("Home", "Port", "5");
+    store.writeString("Home", "Active", "WiFi");
+    QCOMPARE(ReadAll(path), QByteArray("[Home]\nPort=5\nActive=WiFi\n"));
+    QCOMPARE(store.readString("home", "PORT", "dflt"), QStringLiteral("5"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Zorva.ini"}); // no leftovers
+}
+
+void TestIniFile::storeKeepsGarbageAround()
+{
+    // A file that is mostly not text, with one good section inside: what can
+    // be read is read, and a write changes only its own line.
+    QByteArray noise(64 * 1024, Qt::Uninitialized);
+    QRandomGenerator generator(7);
+    for (char &c : noise)
+        c = char(generator.bounded(256));
+    noise[0] = 'x'; // not a byte-order mark
+    const QByteArray before = noise + "\n[Home]\nPort=7\n" + noise;
+    QByteArray expected = before;
+    expected.replace("\n[Home]\nPort=7\n", "\n[Home]\nPort=8\n");
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Zorva.ini"));
+    QVERIFY(WriteAll(path, before));
+    IniFileStore store(path);
+    QCOMPARE(store.readString("Home", "Port", "dflt"), QStringLiteral("7"));
+    store.writeString("Home", "Port", "8");
+    QCOMPARE(ReadAll(path), expected);
+}
+
+void TestIniFile::storeLimitsHugeFiles()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Zorva.ini"));
+    const QByteArray before = "[Home]\nPort=7\n" + QByteArray(4000, 'x') + "\n[Late]\nPort=9\n";
+    QVERIFY(WriteAll(path, before));
+    IniFileStore store(path, 1024);
+    // What lies within the limit is read; what lies beyond is not.
+    QCOMPARE(store.readString("Home", "Port", "dflt"), QStringLiteral("7"));
+    QCOMPARE(store.readString("Late", "Port", "dflt"), QStringLiteral("dflt"));
+    // Writing would lose the unread rest: refused, file untouched.
+    QVERIFY_THROWS_EXCEPTION(SettingsWriteError, store.writeString("Home", "Port", "8"));
+    QCOMPARE(ReadAll(path), before);
+}
+
+void TestIniFile::writeFailures_data()
+{
+    // Tests run as root, which ignores permission bits, so most rows make the
+    // write fail in ways that hold for root too.
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("reason"); // part of the system's message
+    QTest::newRow("the file's name is taken by a folder") << "folder"
+                                                          << "directory";
+    QTest::newRow("the folder is a file") << "parent-file"
+                                          << "Not a directory";
+    QTest::newRow("the folder is missing") << "no-folder"
+                                           << "No such file";
+    QTest::newRow("disk full (file size limit)") << "size-limit"
+                                                 << "too large";
+    QTest::newRow("read-only file (not as root)") << "read-only"
+                                                  << "Permission denied";
+}
+
+void TestIniFile::writeFailures()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QByteArray before = "[Work]\r\nPort=1\r\n; " + QByteArray(4000, 'x') + "\r\n";
+    QString path = dir.filePath(QStringLiteral("Zorva.ini"));
+    if (setup == QLatin1String("folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Zorva.ini")));
+    } else if (setup == QLatin1String("parent-file")) {
+        QVERIFY(WriteAll(dir.filePath(QStringLiteral("Zorvex")), "x"));
+        path = dir.filePath(QStringLiteral("Zorvex/Zorva.ini"));
+    } else if (setup == QLatin1String("no-folder")) {
+        path = dir.filePath(QStringLiteral("gone/Zorva.ini"));
+    } else {
+        QVERIFY(WriteAll(path, before));
+    }
+    if (setup == QLatin1String("read-only")) {
+        if (::geteuid() == 0)
+            QSKIP("root writes to read-only files; the other rows cover failing writes");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser));
+    }
+
+    // RLIMIT_FSIZE holds for root too: writing past it fails with EFBIG,
+    // much like a full disk. Without the signal ignored it would end the test.
+    struct rlimit saved = {};
+    const bool limitSize = setup == QLatin1String("size-limit");
+    void (*savedHandler)(int) = SIG_DFL;
+    if (limitSize) {
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = 1024;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    std::optional<SettingsWriteError> error;
+    try {
+        IniFileStore(path).writeString("Home", "Port", "5");
+    } catch (const SettingsWriteError &e) {
+        error = e;
+    }
+    if (limitSize) {
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, savedHandler);
+    }
+
+    QVERIFY(error);
+    QCOMPARE(error->path(), path);
+    QVERIFY2(error->reason().contains(reason, Qt::CaseInsensitive), qPrintable(error->reason()));
+    QVERIFY(error->userMessage().contains(path));
+    QVERIFY(error->userMessage().contains(error->reason()));
+    if (setup == QLatin1String("size-limit") || setup == QLatin1String("read-only"))
+        QCOMPARE(ReadAll(path), before);
+    if (setup == QLatin1String("folder"))
+        QVERIFY(QFileInfo(path).isDir());
+    // No temporary file is left behind.
+    QStringList files;
+    if (setup == QLatin1String("parent-file"))
+        files << QStringLiteral("Zorvex");
+    else if (QFileInfo(path).isFile())
+        files << QStringLiteral("Zorva.ini");
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), files);
+}
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "tst_inifile.moc"

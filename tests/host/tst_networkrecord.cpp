@@ -1,0 +1,383 @@
+#include "host/IniDocument.h"
+#include "host/IniFileStore.h"
+#include "host/NetworkRecord.h"
+#include "host/ProfileStore.h"
+#include "host/SettingsWriteError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+// One network's record: keys, order, types, defaults, what is written when,
+// and the section an SSID names.
+class TestNetworkRecord : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void sectionName_data();
+    void sectionName();
+    void load_data();
+    void load();
+    void save_data();
+    void save();
+    void saveStopsAtTheFailingKey();
+    void saveTouchesNothingElse();
+    void hostileSsids_data();
+    void hostileSsids();
+    void saveToUnwritableFile();
+};
+
+namespace {
+
+// Remembers every write, in order; can be told to fail at one key.
+class RecordingStore : public ProfileStore
+{
+public:
+    QString readString(const QString &, const QString &, const QString &defaultValue) override
+    {
+        return defaultValue;
+    }
+    void writeString(const QString &section, const QString &key, const QString &value) override
+    {
+        if (key == failAt)
+            throw SettingsWriteError(QStringLiteral("/x/Zorva.ini"), QStringLiteral("Disk full"));
+        sections << section;
+        writes << key + QLatin1Char('=') + value;
+    }
+    QString failAt;
+    QStringList sections;
+    QStringList writes;
+};
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+NetworkSave Save(int comPort, const QString &host, const QString &port, const QString &active,
+                 bool autoscan, bool arvik60, int protocol)
+{
+    NetworkSave save;
+    save.comPort = comPort;
+    save.hostText = host;
+    save.portText = port;
+    save.active = active;
+    save.autoscan = autoscan;
+    save.arvik60 = arvik60;
+    save.protocol = protocol;
+    return save;
+}
+
+NetworkSave FullSave()
+{
+    return Save(3, "10.0.0.1", "54372", "Serial", true, false, 1);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(NetworkSave)
+
+void TestNetworkRecord::sectionName_data()
+{
+    QTest::addColumn<QString>("ssid");
+    QTest::addColumn<QString>("section"); // empty: the SSID itself
+    QTest::newRow("plain") << "Home"
+                           << "";
+    QTest::newRow("brackets") << "[a]b]"
+                              << "";
+    QTest::newRow("equals and semicolon") << "a=b;c"
+                                          << "";
+    QTest::newRow("blanks and tab") << " a b\t"
+                                    << "";
+    QTest::newRow("non-ASCII") << "Café ☕"
+                               << "";
+    QTest::newRow("32 characters") << QString(32, u'x') << "";
+    QTest::newRow("looks escaped but is short enough to be an SSID")
+        << "Escaped Wi-Fi name (UTF-8 hex)"
+        << "";
+    QTest::newRow("line break") << "a\nb"
+                                << "Escaped Wi-Fi name (UTF-8 hex) 610A62";
+    QTest::newRow("carriage return") << "\r"
+                                     << "Escaped Wi-Fi name (UTF-8 hex) 0D";
+    QTest::newRow("zero character")
+        << QString::fromUtf16(u"a\0b", 3) << "Escaped Wi-Fi name (UTF-8 hex) 610062";
+    QTest::newRow("non-ASCII with line break") << "é\n"
+                                               << "Escaped Wi-Fi name (UTF-8 hex) C3A90A";
+}
+
+void TestNetworkRecord::sectionName()
+{
+    QFETCH(QString, ssid);
+    QFETCH(QString, section);
+    const QString expected = section.isEmpty() ? ssid : section;
+    const QString name = SectionNameForSsid(ssid);
+    QCOMPARE(name, expected);
+    QCOMPARE(SsidForSectionName(name), ssid);
+    if (name != ssid) {
+        QVERIFY(name.size() > 32); // never an ordinary network's name
+        QVERIFY(!name.contains(u'\n') && !name.contains(u'\r') && !name.contains(u'\0'));
+    }
+}
+
+void TestNetworkRecord::load_data()
+{
+    QTest::addColumn<QByteArray>("file"); // "<none>": no file at all
+    QTest::addColumn<int>("comPort");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("active");
+    QTest::addColumn<bool>("autoscan");
+    QTest::addColumn<bool>("arvik60");
+    QTest::addColumn<int>("protocol");
+    const QString dflt = DefaultHost();
+
+    QTest::newRow("first start: no file")
+        << QByteArray("<none>") << 0 << dflt << 54372 << "" << false << false << -1;
+    QTest::newRow("new network: other sections only")
+        << QByteArray("[Work]\nComPort=4\nActive=WiFi\n") << 0 << dflt << 54372 << "" << false
+        << false << -1;
+    QTest::newRow("full record")
+        << QByteArray("[Home]\nComPort=3\nHostStr=10.0.0.1\nPort=4000\nActive=Serial\n"
+                      "Autoscan=1\nArvik-60=1\nProtocol=1\n")
+        << 3 << "10.0.0.1" << 4000 << "Serial" << true << true << 1;
+    QTest::newRow("names in other case, quoted values")
+        << QByteArray("[HOME]\ncomport=\"12\"\nHOSTSTR='my host'\nport = 80\nactive=\"WiFi\"\n"
+                      "AUTOSCAN=0\narvik-60=0\nprotocol=0\n")
+        << 12 << "my host" << 80 << "WiFi" << false << false << 0;
+    QTest::newRow("hex, signs and any non-zero as true")
+        << QByteArray("[Home]\nComPort=$A\nPort=0x1F90\nAutoscan=-1\nArvik-60=2\nProtocol=+1\n")
+        << 10 << dflt << 8080 << "" << true << true << 1;
+    QTest::newRow("not whole integers take the defaults")
+        << QByteArray("[Home]\nComPort=3x\nPort=80 80\nAutoscan=yes\nArvik-60=true\n"
+                      "Protocol=\nActive=serial\n")
+        << 0 << dflt << 54372 << "serial" << false << false << -1;
+    QTest::newRow("out of range takes the default")
+        << QByteArray("[Home]\nPort=99999999999\nComPort=-2147483649\n") << 0 << dflt << 54372 << ""
+        << false << false << -1;
+    QTest::newRow("empty HostStr stays empty")
+        << QByteArray("[Home]\nHostStr=\n") << 0 << "" << 54372 << "" << false << false << -1;
+    QTest::newRow("lines without = are ignored")
+        << QByteArray("[Home]\nPort\n[Home\nComPort 3\n") << 0 << dflt << 54372 << "" << false
+        << false << -1;
+}
+
+void TestNetworkRecord::load()
+{
+    QFETCH(QByteArray, file);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Zorva.ini"));
+    if (file != "<none>")
+        QVERIFY(WriteAll(path, file));
+    IniFileStore store(path);
+    const NetworkRecord record = LoadNetworkRecord(store, QStringLiteral("Home"));
+    QTEST(record.comPort, "comPort");
+    QTEST(record.host, "host");
+    QTEST(record.port, "port");
+    QTEST(record.active, "active");
+    QTEST(record.autoscan, "autoscan");
+    QTEST(record.arvik60, "arvik60");
+    QTEST(record.protocol, "protocol");
+    if (file != "<none>")
+        QCOMPARE(ReadAll(path), file); // loading never writes
+    else
+        QVERIFY(!QFile::exists(path));
+}
+
+void TestNetworkRecord::save_data()
+{
+    QTest::addColumn<NetworkSave>("save");
+    QTest::addColumn<QStringList>("writes");
+    // Save(comPort, host, port, active, autoscan, arvik60, protocol)
+    QTest::newRow("everything, in order")
+        << Save(3, "10.0.0.1", "54372", "Serial", true, false, 1)
+        << QStringList{"ComPort=3",  "HostStr=10.0.0.1", "Port=54372", "Active=Serial",
+                       "Autoscan=1", "Arvik-60=0",       "Protocol=1"};
+    QTest::newRow("no port number") << Save(0, "h", "80", "WiFi", false, true, 0)
+                                    << QStringList{"HostStr=h",  "Port=80",    "Active=WiFi",
+                                                   "Autoscan=0", "Arvik-60=1", "Protocol=0"};
+    QTest::newRow("empty Port field: neither HostStr nor Port")
+        << Save(5, "10.0.0.1", "", "WiFi", false, false, -1)
+        << QStringList{"ComPort=5", "Active=WiFi", "Autoscan=0", "Arvik-60=0", "Protocol=-1"};
+    QTest::newRow("Port with a trailing blank")
+        << Save(0, "h", "54372 ", "", false, false, -1)
+        << QStringList{"HostStr=h", "Port=54372", "Autoscan=0", "Arvik-60=0", "Protocol=-1"};
+    QTest::newRow("Port in hex") << Save(0, "h", "$50", "", false, false, -1)
+                                 << QStringList{"HostStr=h", "Port=80", "Autoscan=0", "Arvik-60=0",
+                                                "Protocol=-1"};
+    QTest::newRow("Port 0") << Save(0, "h", "0", "", false, false, -1)
+                            << QStringList{"Autoscan=0", "Arvik-60=0", "Protocol=-1"};
+    QTest::newRow("Port not a number") << Save(0, "h", "abc", "", false, false, -1)
+                                       << QStringList{"Autoscan=0", "Arvik-60=0", "Protocol=-1"};
+    QTest::newRow("Host as typed, even empty")
+        << Save(0, "", "80", "", true, true, 1)
+        << QStringList{"HostStr=", "Port=80", "Autoscan=1", "Arvik-60=1", "Protocol=1"};
+    QTest::newRow("negative port number is written")
+        << Save(-5, "h", "", "", false, false, -1)
+        << QStringList{"ComPort=-5", "Autoscan=0", "Arvik-60=0", "Protocol=-1"};
+}
+
+void TestNetworkRecord::save()
+{
+    QFETCH(NetworkSave, save);
+    QFETCH(QStringList, writes);
+    RecordingStore store;
+    SaveNetworkRecord(store, QStringLiteral("Home"), save);
+    QCOMPARE(store.writes, writes);
+    QCOMPARE(store.sections, QStringList(writes.size(), QStringLiteral("Home")));
+}
+
+void TestNetworkRecord::saveStopsAtTheFailingKey()
+{
+    RecordingStore store;
+    store.failAt = QStringLiteral("Active");
+    QVERIFY_THROWS_EXCEPTION(SettingsWriteError,
+                             SaveNetworkRecord(store, QStringLiteral("Home"), FullSave()));
+    QCOMPARE(store.writes, (QStringList{"ComPort=3", "HostStr=10.0.0.1", "Port=54372"}));
+}
+
+void TestNetworkRecord::saveTouchesNothingElse()
+{
+    // Other sections, odd lines, unknown keys, line endings and the old
+    // "Active" (not written for no active interface) stay byte for byte; the
+    // section and keys in other letter case are updated in place.
+    const QByteArray before = "; written by hand\r\n"
+                              "[Work]\r\n"
+                              "ComPort=9\r\n"
+                              "Active=Serial\r\n"
+                              "\r\n"
+                              "[HOME]\r\n"
+                              "comport = 1\r\n"
+                              "Unknown=keep me\r\n"
+                              "a line without equals\r\n"
+                              "ACTIVE=WiFi\r\n"
+                              "\r\n"
+                              "[Caf\xE9]\n"
+                              "Port=\"5\"\n"
+                              "[home]\r\n"
+                              "Port=2";
+    const QByteArray after = "; written by hand\r\n"
+                             "[Work]\r\n"
+                             "ComPort=9\r\n"
+                             "Active=Serial\r\n"
+                             "\r\n"
+                             "[HOME]\r\n"
+                             "comport=3\r\n"
+                             "Unknown=keep me\r\n"
+                             "a line without equals\r\n"
+                             "ACTIVE=WiFi\r\n"
+                             "HostStr=10.0.0.1\r\n"
+                             "Port=54372\r\n"
+                             "Autoscan=1\r\n"
+                             "Arvik-60=0\r\n"
+                             "Protocol=1\r\n"
+                             "\r\n"
+                             "[Caf\xE9]\n"
+                             "Port=\"5\"\n"
+                             "[home]\r\n"
+                             "Port=2";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Zorva.ini"));
+    QVERIFY(WriteAll(path, before));
+    IniFileStore store(path);
+    NetworkSave save = FullSave();
+    save.active.clear();
+    SaveNetworkRecord(store, QStringLiteral("Home"), save);
+    QCOMPARE(ReadAll(path), after);
+    // Saving again (the dialog closed three times) changes nothing more.
+    SaveNetworkRecord(store, QStringLiteral("Home"), save);
+    SaveNetworkRecord(store, QStringLiteral("Home"), save);
+    QCOMPARE(ReadAll(path), after);
+    // And the next start sees the old "Active".
+    QCOMPARE(LoadNetworkRecord(store, QStringLiteral("Home")).active, QStringLiteral("WiFi"));
+    QCOMPARE(LoadNetworkRecord(store, QStringLiteral("Café")).port, 5);
+}
+
+void TestNetworkRecord::hostileSsids_data()
+{
+    QTest::addColumn<QString>("ssid");
+    QTest::addColumn<QString>("neighbour"); // a network that must not share the section
+    QTest::newRow("]") << "a]b]"
+                       << "a]b";
+    QTest::newRow("[") << "[x"
+                       << "x";
+    QTest::newRow("=") << "a=b"
+                       << "a";
+    QTest::newRow(";") << ";Home"
+                       << "Home";
+    QTest::newRow("blanks inside") << "my home net"
+                                   << "myhomenet";
+    QTest::newRow("non-ASCII") << "Café ☕"
+                               << "Cafe";
+    QTest::newRow("line break") << "Home\n[Work]\nPort=1"
+                                << "Work";
+    QTest::newRow("CRLF") << "Home\r\nX=1"
+                          << "Home";
+    QTest::newRow("zero character") << QString::fromUtf16(u"Ho\0me", 5) << "Ho";
+    QTest::newRow("only a line break") << "\n"
+                                       << "";
+}
+
+void TestNetworkRecord::hostileSsids()
+{
+    QFETCH(QString, ssid);
+    QFETCH(QString, neighbour);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Zorva.ini"));
+    const QByteArray other = "[Work]\nPort=1\n";
+    QVERIFY(WriteAll(path, other));
+    IniFileStore store(path);
+    SaveNetworkRecord(store, ssid, FullSave());
+
+    const QByteArray bytes = ReadAll(path);
+    QVERIFY2(bytes.startsWith(QByteArray(other + "\n[")), bytes.constData());
+    // Every line after the old part is the one header or a key=value line.
+    const QList<QByteArray> lines = bytes.mid(other.size() + 1).split('\n');
+    QCOMPARE(lines.size(), 1 + 7 + 1); // header, seven keys, nothing after the last break
+    QVERIFY(lines.first().startsWith('[') && lines.first().endsWith(']'));
+    for (qsizetype i = 1; i <= 7; ++i)
+        QVERIFY2(lines[i].contains('=') && !lines[i].contains('\r'), lines[i].constData());
+
+    const NetworkRecord loaded = LoadNetworkRecord(store, ssid);
+    QCOMPARE(loaded.comPort, 3);
+    QCOMPARE(loaded.host, QStringLiteral("10.0.0.1"));
+    QCOMPARE(loaded.active, QStringLiteral("Serial"));
+    QCOMPARE(loaded.protocol, 1);
+    if (!neighbour.isEmpty()) {
+        const NetworkRecord near = LoadNetworkRecord(store, neighbour);
+        QCOMPARE(near.comPort, 0);
+        QCOMPARE(near.active, QString());
+    }
+}
+
+void TestNetworkRecord::saveToUnwritableFile()
+{
+    // A folder where the file should be fails for root as for anyone.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Zorva.ini"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Zorva.ini")));
+    IniFileStore store(path);
+    std::optional<SettingsWriteError> error;
+    try {
+        SaveNetworkRecord(store, QStringLiteral("Home"), FullSave());
+    } catch (const SettingsWriteError &e) {
+        error = e;
+    }
+    QVERIFY(error);
+    QCOMPARE(error->path(), path);
+    QVERIFY(!error->reason().isEmpty());
+    QVERIFY(error->userMessage().contains(path));
+    QVERIFY(QString::fromUtf8(error->what()).contains(error->reason()));
+}
+
+QTEST_GUILESS_MAIN(TestNetworkRecord)
+#include "tst_networkrecord.moc"

@@ -1,0 +1,240 @@
+#include "ReadOnlyFile.h"
+#include "WindowsFixture.h"
+
+#include "ui/MainForm.h"
+#include "ui/SettingsForm.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+// The settings of the current network: loaded into both windows when the dialog
+// is made, saved by Save, by every closing of the dialog and at program end.
+class TestSettingsDialog : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void load_data();
+    void load();
+    void save_data();
+    void save();
+    void everyClosingSaves();
+    void closeBoxWritesAsSaveDoes();
+    void withoutWifiSaveOnlyLogs();
+    void hiddenDialogSavesAtProgramEnd();
+    void unwritableFileKeepsDialogOpen();
+};
+
+namespace {
+
+const QString kNet = QStringLiteral("Dome AP");
+
+void makePorts(const WindowsFixture &f, const QStringList &names)
+{
+    for (const QString &name : names) {
+        QFile file(QDir(f.portsDir()).filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+}
+
+} // namespace
+
+void TestSettingsDialog::load_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<bool>("autoscan");
+    QTest::addColumn<bool>("arvik");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("active");
+    QTest::addColumn<bool>("selectorEnabled");
+    QTest::addColumn<QString>("portBox");
+
+    QTest::newRow("a network seen for the first time")
+        << QByteArray("[Other]\r\nComPort=9\r\nActive=Serial\r\n") << "192.168.77.1"
+        << "54372" << false << false << -1 << int(aiNone) << true << "COM2";
+    QTest::newRow("everything saved")
+        << QByteArray("[Dome AP]\r\nComPort=5\r\nHostStr=10.1.2.3\r\nPort=1234\r\nActive=Serial\r\n"
+                      "Autoscan=1\r\nArvik-60=1\r\nProtocol=1\r\n")
+        << "10.1.2.3" << "1234" << true << true << 1 << int(aiSerial) << false << "COM5";
+    QTest::newRow("other letter case and quotes")
+        << QByteArray("[dome ap]\r\ncomport = \"12\"\r\nHOSTSTR='host.local'\r\nactive=WiFi\r\n"
+                      "protocol=0\r\n")
+        << "host.local" << "54372" << false << false << 0 << int(aiWiFi) << true << "COM12";
+    QTest::newRow("Active compared exactly")
+        << QByteArray("[Dome AP]\r\nActive=wifi\r\nPort=$10\r\n") << "192.168.77.1" << "16"
+        << false << false << -1 << int(aiNone) << true << "COM2";
+}
+
+void TestSettingsDialog::load()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, host);
+    QFETCH(QString, port);
+    QFETCH(bool, autoscan);
+    QFETCH(bool, arvik);
+    QFETCH(int, index);
+    QFETCH(int, active);
+    QFETCH(bool, selectorEnabled);
+    QFETCH(QString, portBox);
+
+    WindowsFixture f;
+    makePorts(f, {"COM2", "COM5"});
+    f.writeIni(ini);
+    f.name.ssid = kNet;
+    f.create();
+    TMainForm *main = f.main();
+    TSettingsForm *settings = f.settings();
+    QCOMPARE(settings->edHost->text(), host);
+    QCOMPARE(settings->edPort->text(), port);
+    QCOMPARE(main->MMEditAutoscan->isChecked(), autoscan);
+    QCOMPARE(main->MMEditArvik60->isChecked(), arvik);
+    QCOMPARE(main->rgProtocol->isVisibleTo(main), arvik);
+    QCOMPARE(main->ProtocolIndex(), index);
+    if (index == 1)
+        QCOMPARE(main->rgProtocol->toolTip(), QStringLiteral("UDP (Orbalin)"));
+    QCOMPARE(int(f.state.ActiveInterface), active);
+    QCOMPARE(main->rgProtocol->isEnabled(), selectorEnabled);
+    QCOMPARE(settings->cbComPort->currentText(), portBox);
+    QCOMPARE(f.iniText().toUtf8(), ini); // loading writes nothing
+}
+
+void TestSettingsDialog::save_data()
+{
+    QTest::addColumn<QString>("portBox");
+    QTest::addColumn<QString>("portField");
+    QTest::addColumn<int>("active");
+    QTest::addColumn<QString>("expected");
+
+    const QString before = QStringLiteral("[Dome AP]\r\nActive=WiFi\r\n");
+    QTest::newRow("everything")
+        << "COM4" << "54372" << int(aiSerial)
+        << "[Dome AP]\r\nActive=Serial\r\nComPort=4\r\nHostStr=10.0.0.9\r\nPort=54372\r\n"
+           "Autoscan=1\r\nArvik-60=0\r\nProtocol=-1\r\n";
+    QTest::newRow("an empty Port field writes neither HostStr nor Port")
+        << "COM4" << "" << int(aiWiFi)
+        << "[Dome AP]\r\nActive=WiFi\r\nComPort=4\r\nAutoscan=1\r\nArvik-60=0\r\nProtocol=-1\r\n";
+    QTest::newRow("a trailing blank after the port")
+        << "Not selected" << "54372 " << int(aiWiFi)
+        << "[Dome AP]\r\nActive=WiFi\r\nHostStr=10.0.0.9\r\nPort=54372\r\nAutoscan=1\r\n"
+           "Arvik-60=0\r\nProtocol=-1\r\n";
+    QTest::newRow("no known interface keeps the old Active")
+        << "COM4" << "80" << int(aiNone)
+        << "[Dome AP]\r\nActive=WiFi\r\nComPort=4\r\nHostStr=10.0.0.9\r\nPort=80\r\nAutoscan=1\r\n"
+           "Arvik-60=0\r\nProtocol=-1\r\n";
+}
+
+void TestSettingsDialog::save()
+{
+    QFETCH(QString, portBox);
+    QFETCH(QString, portField);
+    QFETCH(int, active);
+    QFETCH(QString, expected);
+
+    WindowsFixture f;
+    f.writeIni("[Dome AP]\r\nActive=WiFi\r\n");
+    f.name.ssid = kNet;
+    f.create();
+    TSettingsForm *settings = f.settings();
+    settings->cbComPort->setEditText(portBox);
+    settings->edHost->setText(QStringLiteral("10.0.0.9"));
+    settings->edPort->setText(portField);
+    f.main()->MMEditAutoscan->setChecked(true);
+    f.state.ActiveInterface = TActiveInterface(active);
+    QTest::mouseClick(settings->bSave, Qt::LeftButton);
+    QCOMPARE(f.iniText(), expected);
+    QCOMPARE(f.main()->LogLines(), QStringList{"Zorvex connected to Dome AP"});
+}
+
+void TestSettingsDialog::everyClosingSaves()
+{
+    WindowsFixture f;
+    f.name.ssid = kNet;
+    f.create();
+    TSettingsForm *settings = f.settings();
+    const QString ini = f.state.IniFilePath;
+    for (int i = 0; i < 3; ++i) {
+        QFile::remove(ini);
+        settings->show();
+        QTest::mouseClick(settings->bClose, Qt::LeftButton);
+        QVERIFY(!settings->isVisible());
+        QVERIFY2(QFile::exists(ini), "each closing writes the section again");
+    }
+    QCOMPARE(f.main()->LogLines().count(QStringLiteral("Zorvex connected to Dome AP")), 3);
+}
+
+void TestSettingsDialog::closeBoxWritesAsSaveDoes()
+{
+    WindowsFixture f;
+    f.name.ssid = kNet;
+    f.create();
+    TSettingsForm *settings = f.settings();
+    settings->cbComPort->setEditText(QStringLiteral("COM3"));
+    f.state.ActiveInterface = aiSerial;
+    QTest::mouseClick(settings->bSave, Qt::LeftButton);
+    const QString afterSave = f.iniText();
+    QFile::remove(f.state.IniFilePath);
+    settings->show();
+    QVERIFY(settings->close()); // the close box
+    QCOMPARE(f.iniText(), afterSave);
+    QVERIFY(afterSave.contains(QStringLiteral("ComPort=3")));
+}
+
+void TestSettingsDialog::withoutWifiSaveOnlyLogs()
+{
+    WindowsFixture f;
+    f.create();
+    QTest::mouseClick(f.settings()->bSave, Qt::LeftButton);
+    QCOMPARE(f.main()->LogLines(), QStringList({"Not connected to Wi-Fi network", ""}));
+    QVERIFY(!QFile::exists(f.state.IniFilePath));
+    QVERIFY(f.prompts.errors.isEmpty());
+}
+
+void TestSettingsDialog::hiddenDialogSavesAtProgramEnd()
+{
+    WindowsFixture f;
+    f.name.ssid = kNet;
+    f.create();
+    f.main()->MMEditArvik60->setChecked(true);
+    f.destroy();
+    QCOMPARE(f.iniText(), QStringLiteral("[Dome AP]\nHostStr=192.168.77.1\nPort=54372\n"
+                                         "Autoscan=0\nArvik-60=1\nProtocol=-1\n"));
+}
+
+void TestSettingsDialog::unwritableFileKeepsDialogOpen()
+{
+    WindowsFixture f;
+    const QByteArray before = "[Other]\r\nKeep=1\r\n\r\n[Dome AP]\r\nActive=WiFi\r\n";
+    f.writeIni(before);
+    f.name.ssid = kNet;
+    f.create();
+    TSettingsForm *settings = f.settings();
+    f.state.ActiveInterface = aiSerial;
+    {
+        const ReadOnlyFile readOnly(f.state.IniFilePath);
+        if (!readOnly.isReadOnly())
+            QSKIP("this file system cannot make a file read-only for this user");
+        settings->show();
+        QVERIFY(!settings->close());
+        QVERIFY(settings->isVisible()); // the dialog stays open
+        QCOMPARE(f.prompts.errors.size(), 1);
+        QVERIFY2(f.prompts.errors.first().contains(f.state.IniFilePath),
+                 qPrintable(f.prompts.errors.first()));
+
+        QTest::mouseClick(settings->bSave, Qt::LeftButton);
+        QCOMPARE(f.prompts.errors.size(), 2);
+
+        settings->FormDestroy(); // program end: shown, and the program goes on ending
+        QCOMPARE(f.prompts.errors.size(), 3);
+        QCOMPARE(f.iniText().toUtf8(), before);
+    }
+    QCOMPARE(f.iniText().toUtf8(), before);
+}
+
+QTEST_MAIN(TestSettingsDialog)
+#include "tst_settingsdialog.moc"

@@ -18,8 +18,9 @@ IniFileStore::IniFileStore(QString path, qint64 maxBytes)
 QString IniFileStore::readString(const QString &section, const QString &key,
                                  const QString &defaultValue)
 {
+    // Only a regular file: opening a named pipe, say, could wait forever.
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(m_path).isFile() || !file.open(QIODevice::ReadOnly))
         return defaultValue; // no file yet, or none that can be read: all defaults
     // In pieces: a single read(m_maxBytes) would claim the whole limit first.
     QByteArray bytes;
@@ -41,6 +42,8 @@ void IniFileStore::writeString(const QString &section, const QString &key, const
         QFile file(m_path);
         if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
             throw SettingsWriteError(m_path, file.errorString());
+        if (!QFileInfo(m_path).isFile())
+            throw SettingsWriteError(m_path, QStringLiteral("not a regular file"));
         if (file.size() > m_maxBytes)
             throw SettingsWriteError(
                 m_path, QStringLiteral("the file is larger than %1 bytes").arg(m_maxBytes));

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // The settings file's line model and its store on disk.
@@ -317,6 +318,8 @@ void TestIniFile::writeFailures_data()
                                           << "Not a directory";
     QTest::newRow("the folder is missing") << "no-folder"
                                            << "No such file";
+    QTest::newRow("a named pipe in the file's place") << "fifo"
+                                                      << "not a regular file";
     QTest::newRow("disk full (file size limit)") << "size-limit"
                                                  << "too large";
     QTest::newRow("read-only file (not as root)") << "read-only"
@@ -337,6 +340,10 @@ void TestIniFile::writeFailures()
         path = dir.filePath(QStringLiteral("Zorvex/Zorva.ini"));
     } else if (setup == QLatin1String("no-folder")) {
         path = dir.filePath(QStringLiteral("gone/Zorva.ini"));
+    } else if (setup == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        // Reading must not wait for a writer that never comes.
+        QCOMPARE(IniFileStore(path).readString("Home", "Port", "dflt"), QStringLiteral("dflt"));
     } else {
         QVERIFY(WriteAll(path, before));
     }
@@ -378,6 +385,8 @@ void TestIniFile::writeFailures()
         QCOMPARE(ReadAll(path), before);
     if (setup == QLatin1String("folder"))
         QVERIFY(QFileInfo(path).isDir());
+    if (setup == QLatin1String("fifo"))
+        QVERIFY(!QFileInfo(path).isFile() && QFileInfo::exists(path));
     // No temporary file is left behind.
     QStringList files;
     if (setup == QLatin1String("parent-file"))

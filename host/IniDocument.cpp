@@ -8,9 +8,8 @@ namespace {
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 const QByteArray kUtf16LeBom("\xFF\xFE");
 
-bool IsBlank(QChar c)
+bool IsBlank(char16_t u)
 {
-    const char16_t u = c.unicode();
     return u == u' ' || u == u'\t' || u == u'\r' || u == u'\n' || u == u'\v' || u == u'\f';
 }
 
@@ -18,9 +17,9 @@ QString Trimmed(const QString &text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && IsBlank(text[begin]))
+    while (begin < end && IsBlank(text[begin].unicode()))
         ++begin;
-    while (end > begin && IsBlank(text[end - 1]))
+    while (end > begin && IsBlank(text[end - 1].unicode()))
         --end;
     return text.mid(begin, end - begin);
 }
@@ -48,92 +47,102 @@ QString Unquoted(const QString &value)
     return value;
 }
 
-} // namespace
-
-IniDocument::IniDocument(const QByteArray &bytes)
+// The name of a header line ("[" to the last "]"), if the trimmed text is one.
+std::optional<QString> HeaderName(const QString &content)
 {
-    parse(bytes);
+    const qsizetype close = content.lastIndexOf(u']');
+    if (!content.startsWith(u'[') || close <= 0)
+        return std::nullopt;
+    return Trimmed(content.mid(1, close - 1));
 }
 
-void IniDocument::parse(const QByteArray &bytes)
-{
-    if (bytes.startsWith(kUtf16LeBom)) {
-        m_encoding = Encoding::Utf16Le;
-        m_preamble = kUtf16LeBom;
-    } else if (bytes.startsWith(kUtf8Bom)) {
-        m_preamble = kUtf8Bom;
-    }
-    const qsizetype unit = m_encoding == Encoding::Utf16Le ? 2 : 1;
-    const char *data = bytes.constData();
-    const qsizetype size = bytes.size();
-    // Whether the character at i is the given ASCII one.
-    const auto isChar = [&](qsizetype i, char c) {
-        return unit == 1 ? data[i] == c : (data[i] == c && data[i + 1] == 0);
-    };
+} // namespace
 
-    qsizetype pos = m_preamble.size();
-    while (pos < size) {
-        qsizetype lf = pos;
-        if (unit == 1) {
-            lf = bytes.indexOf('\n', pos);
-            if (lf < 0)
-                lf = size;
-        } else {
-            while (lf + unit <= size && !isChar(lf, '\n'))
-                lf += unit;
-        }
-        if (lf + unit > size) {
-            m_lines.push_back(makeLine(bytes.mid(pos), {}));
-            break;
-        }
-        qsizetype textEnd = lf;
-        if (textEnd - unit >= pos && isChar(textEnd - unit, '\r'))
-            textEnd -= unit;
-        m_lines.push_back(
-            makeLine(bytes.mid(pos, textEnd - pos), bytes.mid(textEnd, lf + unit - textEnd)));
-        if (m_newline.isEmpty())
-            m_newline = m_lines.back().ending;
-        pos = lf + unit;
+IniDocument::IniDocument(QByteArray bytes) : m_bytes(std::move(bytes))
+{
+    if (m_bytes.startsWith(kUtf16LeBom)) {
+        m_encoding = Encoding::Utf16Le;
+        m_bodyStart = kUtf16LeBom.size();
+    } else if (m_bytes.startsWith(kUtf8Bom)) {
+        m_bodyStart = kUtf8Bom.size();
     }
-    if (m_newline.isEmpty())
+    Line first;
+    if (lineAt(m_bodyStart, &first) && first.next > first.end)
+        m_newline = m_bytes.mid(first.end, first.next - first.end);
+    else
         m_newline = encode(QStringLiteral("\n"));
 }
 
-IniDocument::Line IniDocument::makeLine(QByteArray text, QByteArray ending) const
+bool IniDocument::lineAt(qsizetype pos, Line *line) const
 {
-    Line line;
-    line.text = std::move(text);
-    line.ending = std::move(ending);
-    const QString content = Trimmed(decode(line.text));
-    line.blank = content.isEmpty();
-    const qsizetype close = content.lastIndexOf(u']');
-    if (content.startsWith(u'[') && close > 0) {
-        line.kind = Kind::Header;
-        line.name = Trimmed(content.mid(1, close - 1));
-        return line;
+    const qsizetype size = m_bytes.size();
+    if (pos >= size)
+        return false;
+    const char *data = m_bytes.constData();
+    line->start = pos;
+    if (m_encoding == Encoding::Utf8) {
+        const qsizetype lf = m_bytes.indexOf('\n', pos);
+        if (lf < 0) {
+            line->end = line->next = size;
+            return true;
+        }
+        line->end = lf > pos && data[lf - 1] == '\r' ? lf - 1 : lf;
+        line->next = lf + 1;
+        return true;
     }
-    const qsizetype equals = content.indexOf(u'=');
-    if (equals >= 0) {
-        line.kind = Kind::Entry;
-        line.name = Trimmed(content.left(equals));
-        line.value = Trimmed(content.mid(equals + 1));
+    // UTF-16LE: whole two-byte units only; an odd last byte stays in the text.
+    qsizetype lf = pos;
+    while (lf + 1 < size && !(data[lf] == '\n' && data[lf + 1] == 0))
+        lf += 2;
+    if (lf + 1 >= size) {
+        line->end = line->next = size;
+        return true;
     }
-    return line;
+    line->end = lf - 2 >= pos && data[lf - 2] == '\r' && data[lf - 1] == 0 ? lf - 2 : lf;
+    line->next = lf + 2;
+    return true;
 }
 
-QString IniDocument::decode(const QByteArray &text) const
+char16_t IniDocument::firstChar(const Line &line) const
 {
+    // Blanks are ASCII, so this needs no decoding; 0 means a blank line.
+    const char *data = m_bytes.constData();
+    if (m_encoding == Encoding::Utf8) {
+        for (qsizetype i = line.start; i < line.end; ++i) {
+            if (!IsBlank(uchar(data[i])))
+                return uchar(data[i]) ? char16_t(uchar(data[i])) : char16_t(0xFFFF);
+        }
+        return 0;
+    }
+    for (qsizetype i = line.start; i + 1 < line.end; i += 2) {
+        const char16_t u = qFromLittleEndian<quint16>(data + i);
+        if (!IsBlank(u))
+            return u ? u : char16_t(0xFFFF);
+    }
+    return line.end - line.start >= 1 && (line.end - line.start) % 2 ? char16_t(0xFFFF) : 0;
+}
+
+QString IniDocument::decode(const Line &line) const
+{
+    const char *data = m_bytes.constData() + line.start;
+    const qsizetype length = line.end - line.start;
     if (m_encoding == Encoding::Utf16Le) {
-        QString result;
-        result.reserve(text.size() / 2);
-        for (qsizetype i = 0; i + 1 < text.size(); i += 2)
-            result.append(QChar(qFromLittleEndian<quint16>(text.constData() + i)));
+        QString result(length / 2, Qt::Uninitialized);
+        for (qsizetype i = 0; i < result.size(); ++i)
+            result[i] = QChar(qFromLittleEndian<quint16>(data + 2 * i));
         return result;
     }
+    const QByteArrayView bytes(data, length);
+    bool ascii = true;
+    for (const char c : bytes)
+        ascii = ascii && uchar(c) < 0x80;
+    if (ascii)
+        return QString::fromLatin1(bytes);
+    // A line that is not valid UTF-8 reads as Latin-1: no byte is lost.
     QStringDecoder utf8(QStringDecoder::Utf8,
                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    const QString result = utf8.decode(text);
-    return utf8.hasError() ? QString::fromLatin1(text) : result;
+    const QString result = utf8.decode(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : result;
 }
 
 QByteArray IniDocument::encode(const QString &text) const
@@ -147,87 +156,86 @@ QByteArray IniDocument::encode(const QString &text) const
     return text.toUtf8();
 }
 
-IniDocument::Line IniDocument::newLine(const QString &text) const
+IniDocument::Place IniDocument::locate(const QString &section, const QString &key) const
 {
-    return makeLine(encode(text), m_newline);
-}
-
-int IniDocument::findSection(const QString &name) const
-{
-    for (size_t i = 0; i < m_lines.size(); ++i) {
-        if (m_lines[i].kind == Kind::Header && SameName(m_lines[i].name, name))
-            return int(i);
+    const QString sectionName = Trimmed(OneLine(section));
+    const QString keyName = Trimmed(OneLine(key));
+    Place place;
+    bool inSection = false;
+    Line line;
+    for (qsizetype pos = m_bodyStart; lineAt(pos, &line); pos = line.next) {
+        const char16_t first = firstChar(line);
+        place.anyLine = true;
+        place.lastLine = line;
+        place.lastLineBlank = first == 0;
+        if (first == 0)
+            continue;
+        // Only header lines and the lines of the wanted section are decoded.
+        if (first != u'[' && !inSection)
+            continue;
+        const QString content = Trimmed(decode(line));
+        if (const auto header = HeaderName(content)) {
+            if (inSection)
+                return place; // the section ended without the key
+            if (SameName(*header, sectionName)) {
+                place.sectionFound = inSection = true;
+                place.lastFilled = line;
+            }
+            continue;
+        }
+        if (!inSection)
+            continue;
+        place.lastFilled = line;
+        const qsizetype equals = content.indexOf(u'=');
+        if (equals >= 0 && SameName(Trimmed(content.left(equals)), keyName)) {
+            place.keyFound = true;
+            place.key = line;
+            place.keyName = Trimmed(content.left(equals));
+            place.rawValue = Trimmed(content.mid(equals + 1));
+            return place;
+        }
     }
-    return -1;
-}
-
-int IniDocument::sectionEnd(int header) const
-{
-    size_t i = size_t(header) + 1;
-    while (i < m_lines.size() && m_lines[i].kind != Kind::Header)
-        ++i;
-    return int(i);
+    return place;
 }
 
 std::optional<QString> IniDocument::value(const QString &section, const QString &key) const
 {
-    const QString sectionName = Trimmed(OneLine(section));
-    const QString keyName = Trimmed(OneLine(key));
-    const int header = findSection(sectionName);
-    if (header < 0)
+    const Place place = locate(section, key);
+    if (!place.keyFound)
         return std::nullopt;
-    const int end = sectionEnd(header);
-    for (int i = header + 1; i < end; ++i) {
-        const Line &line = m_lines[size_t(i)];
-        if (line.kind == Kind::Entry && SameName(line.name, keyName))
-            return Unquoted(line.value);
-    }
-    return std::nullopt;
-}
-
-void IniDocument::insertLine(int index, const QString &text)
-{
-    // The line before a new one must end, even if it was the file's last.
-    if (index > 0 && m_lines[size_t(index - 1)].ending.isEmpty())
-        m_lines[size_t(index - 1)].ending = m_newline;
-    m_lines.insert(m_lines.begin() + index, newLine(text));
+    return Unquoted(place.rawValue);
 }
 
 void IniDocument::setValue(const QString &section, const QString &key, const QString &value)
 {
-    const QString sectionName = Trimmed(OneLine(section));
     const QString keyName = Trimmed(OneLine(key));
     const QString entry = QLatin1Char('=') + OneLine(value);
+    const Place place = locate(section, key);
 
-    const int header = findSection(sectionName);
-    if (header < 0) {
-        if (!m_lines.empty() && !m_lines.back().blank)
-            insertLine(int(m_lines.size()), QString());
-        insertLine(int(m_lines.size()), QLatin1Char('[') + sectionName + QLatin1Char(']'));
-        insertLine(int(m_lines.size()), keyName + entry);
+    if (place.keyFound) {
+        // Rewritten in place, keeping the key's spelling and the line ending.
+        m_bytes.replace(place.key.start, place.key.end - place.key.start,
+                        encode(place.keyName + entry));
         return;
     }
 
-    const int end = sectionEnd(header);
-    int lastFilled = header;
-    for (int i = header + 1; i < end; ++i) {
-        Line &line = m_lines[size_t(i)];
-        if (line.kind == Kind::Entry && SameName(line.name, keyName)) {
-            // Rewritten in place, keeping the key's spelling and the line ending.
-            Line replaced = makeLine(encode(line.name + entry), line.ending);
-            line = std::move(replaced);
-            return;
-        }
-        if (!line.blank)
-            lastFilled = i;
+    QByteArray added;
+    qsizetype at = 0;
+    if (place.sectionFound) {
+        // After the section's last non-blank line, so a blank line before the
+        // next section stays where it is.
+        at = place.lastFilled.next;
+        if (place.lastFilled.next == place.lastFilled.end)
+            added += m_newline; // that line was the file's last and had no ending
+        added += encode(keyName + entry) + m_newline;
+    } else {
+        at = m_bytes.size();
+        if (place.anyLine && place.lastLine.next == place.lastLine.end)
+            added += m_newline;
+        if (place.anyLine && !place.lastLineBlank)
+            added += m_newline;
+        added += encode(QLatin1Char('[') + Trimmed(OneLine(section)) + QLatin1Char(']')) +
+                 m_newline + encode(keyName + entry) + m_newline;
     }
-    insertLine(lastFilled + 1, keyName + entry);
-}
-
-QByteArray IniDocument::toBytes() const
-{
-    QByteArray result = m_preamble;
-    for (const Line &line : m_lines)
-        result += line.text + line.ending;
-    return result;
+    m_bytes.insert(at, added);
 }

@@ -4,7 +4,6 @@
 #include <QString>
 
 #include <optional>
-#include <vector>
 
 // A settings file held line by line, byte for byte, and read and changed by the
 // rules of the Windows profile service, so files written by either side keep
@@ -21,14 +20,18 @@
 // The text is UTF-8 - a line that is not valid UTF-8 reads as Latin-1, as
 // files written in a Western ANSI code page do - or UTF-16LE when the file
 // starts with its byte-order mark.
+//
+// The file is scanned afresh for each question rather than split into line
+// objects, so even a huge file of short lines costs little memory: only the
+// header lines and the lines of the section asked for are decoded.
 class IniDocument
 {
 public:
-    explicit IniDocument(const QByteArray &bytes = {});
+    explicit IniDocument(QByteArray bytes = {});
 
     std::optional<QString> value(const QString &section, const QString &key) const;
     void setValue(const QString &section, const QString &key, const QString &value);
-    QByteArray toBytes() const;
+    QByteArray toBytes() const { return m_bytes; }
 
 private:
     enum class Encoding
@@ -36,34 +39,37 @@ private:
         Utf8,
         Utf16Le
     };
-    enum class Kind
-    {
-        Other,
-        Header,
-        Entry
-    };
 
+    // One line: its text runs from start to end, its ending to next.
     struct Line
     {
-        QByteArray text;   // as in the file, without the line ending
-        QByteArray ending; // as in the file; empty for a last line without one
-        Kind kind = Kind::Other;
-        bool blank = true;
-        QString name;  // the section name of a header, the key of an entry
-        QString value; // the raw (unquoted) value of an entry
+        qsizetype start = 0;
+        qsizetype end = 0;
+        qsizetype next = 0;
     };
 
-    void parse(const QByteArray &bytes);
-    Line makeLine(QByteArray text, QByteArray ending) const;
-    Line newLine(const QString &text) const;
-    QString decode(const QByteArray &text) const;
-    QByteArray encode(const QString &text) const;
-    int findSection(const QString &name) const;
-    int sectionEnd(int header) const;
-    void insertLine(int index, const QString &text);
+    // Where a section and a key are, or where they would go.
+    struct Place
+    {
+        bool sectionFound = false;
+        bool keyFound = false;
+        Line key;        // the key's line
+        QString keyName; // as the file spells it
+        QString rawValue;
+        Line lastFilled; // the section's last non-blank line (its header at least)
+        Line lastLine;   // the file's last line
+        bool anyLine = false;
+        bool lastLineBlank = true;
+    };
 
+    bool lineAt(qsizetype pos, Line *line) const;
+    char16_t firstChar(const Line &line) const;
+    QString decode(const Line &line) const;
+    QByteArray encode(const QString &text) const;
+    Place locate(const QString &section, const QString &key) const;
+
+    QByteArray m_bytes;
     Encoding m_encoding = Encoding::Utf8;
-    QByteArray m_preamble; // a byte-order mark, kept as it was
-    QByteArray m_newline;  // the ending new lines get: the file's first one
-    std::vector<Line> m_lines;
+    qsizetype m_bodyStart = 0; // after a byte-order mark
+    QByteArray m_newline;      // the ending new lines get: the file's first one
 };

@@ -15,7 +15,7 @@
 class IniFileStore : public ProfileStore
 {
 public:
-    static constexpr qint64 DefaultMaxBytes = 16 * 1024 * 1024;
+    static constexpr qint64 DefaultMaxBytes = 4 * 1024 * 1024;
 
     explicit IniFileStore(QString path, qint64 maxBytes = DefaultMaxBytes);
 

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void storeCreatesFileAtFirstWrite();
     void storeKeepsGarbageAround();
     void storeLimitsHugeFiles();
+    void storeHandlesManyLines();
     void writeFailures_data();
     void writeFailures();
 };
@@ -304,6 +305,28 @@ void TestIniFile::storeLimitsHugeFiles()
     // Writing would lose the unread rest: refused, file untouched.
     QVERIFY_THROWS_EXCEPTION(SettingsWriteError, store.writeString("Home", "Port", "8"));
     QCOMPARE(ReadAll(path), before);
+}
+
+void TestIniFile::storeHandlesManyLines()
+{
+    // A section of a quarter of a million short lines with the key at its
+    // very end: found and changed in place, nothing else.
+    const qsizetype size = 1024 * 1024;
+    QByteArray filler;
+    filler.reserve(size);
+    filler += "[Home]\n";
+    while (filler.size() < size)
+        filler += (filler.size() % 3 ? "a=b\n" : "\n");
+    const QByteArray before = filler + "Port=7\n";
+    QByteArray expected = filler + "Port=8\n";
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Zorva.ini"));
+    QVERIFY(WriteAll(path, before));
+    IniFileStore store(path);
+    QCOMPARE(store.readString("Home", "Port", "dflt"), QStringLiteral("7"));
+    store.writeString("Home", "Port", "8");
+    QCOMPARE(ReadAll(path), expected);
 }
 
 void TestIniFile::writeFailures_data()

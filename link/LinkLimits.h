@@ -6,8 +6,8 @@
 // that never ends its reply cannot grow memory without bound.
 constexpr qint64 MaxReplyBytes = 64 * 1024;
 
-constexpr int SerialReadPauseMs = 20;     // between a serial write and its read
-constexpr int SerialClosePauseMs = 300;   // after closing the serial port
+constexpr int SerialReadPauseMs = 20;   // between a serial write and its read
+constexpr int SerialClosePauseMs = 300; // after closing the serial port
 constexpr int SerialWriteTimeoutMs = 1000;
 constexpr int TcpConnectTimeoutMs = 5000; // also bounds the host name lookup over UDP
 constexpr int NetReadTimeoutMs = 50;      // each TCP read and UDP receive

@@ -116,7 +116,7 @@ QString SerialExchange::SerialString(int ComPortNo, const QString &CmdStr, int C
         ++m_writes;
         DelayMs(SerialReadPauseMs, &abort);
         if (abort.isRaised() && !isStopped(m_stop))
-            break; // the device is gone: keep the last reply
+            break;                   // the device is gone: keep the last reply
         reply = readWaiting(m_port); // replaces the previous reply
         ++i;
     } while (!ReplyContains(reply, expected) && i <= Count);

@@ -13,7 +13,12 @@
 
 namespace {
 
-enum class ReadOutcome { Reply, TimedOut, Failed };
+enum class ReadOutcome
+{
+    Reply,
+    TimedOut,
+    Failed
+};
 
 // Reads up to the first "!" for at most ms milliseconds. Bytes without the mark
 // stay buffered for the next read. A reply that fills the read buffer without a

@@ -58,7 +58,8 @@ bool ControllerSim::startSerial(const QString &portsDir, int comNumber)
     delete m_pty;
     m_pty = new PtyPort(this);
     connect(m_pty, &PtyPort::received, this, &ControllerSim::serialBytes);
-    const QString link = QDir(portsDir).filePath(QStringLiteral("COM") + QString::number(comNumber));
+    const QString link =
+        QDir(portsDir).filePath(QStringLiteral("COM") + QString::number(comNumber));
     if (comNumber <= 0 || !m_pty->open(link)) {
         delete m_pty;
         m_pty = nullptr;
@@ -283,8 +284,7 @@ bool ControllerSim::handle(Link link, const QByteArray &command, QByteArray &hel
         send(heldRest);
         heldRest.clear();
     }
-    if (link != activeLink() || m_faults.silent ||
-        (link == Link::Tcp && m_faults.tcpAcceptSilent))
+    if (link != activeLink() || m_faults.silent || (link == Link::Tcp && m_faults.tcpAcceptSilent))
         return true;
     if (m_faults.streamWithoutEnd) {
         startStream();

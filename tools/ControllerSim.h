@@ -37,26 +37,42 @@ class ControllerSim : public QObject
 {
     Q_OBJECT
 public:
-    enum class Interface { Serial, WiFi };
+    enum class Interface
+    {
+        Serial,
+        WiFi
+    };
     Q_ENUM(Interface)
-    enum class Protocol { Tcp, Udp };
+    enum class Protocol
+    {
+        Tcp,
+        Udp
+    };
     Q_ENUM(Protocol)
-    enum class Link { Serial, Tcp, Udp };
+    enum class Link
+    {
+        Serial,
+        Tcp,
+        Udp
+    };
     Q_ENUM(Link)
 
     // Misbehaviour on purpose. Faults apply on the active link only, except
     // serialEcho, which is a property of the line.
     struct Faults
     {
-        bool silent = false;            // hears commands but never answers
-        int answerFromProbe = 1;        // "KWGv!" answered only from the k-th one received
-        QByteArray staleBytes;          // sent in front of every answer
-        bool splitReply = false;        // an answer's first two bytes go out at once, the
-                                        // rest just before the next answer on that link
-        bool tcpAcceptSilent = false;   // TCP connections accepted, never answered
-        bool streamWithoutEnd = false;  // answers with an endless stream without "!"
+        bool silent = false; // hears commands but never answers
+        // "KWGv!" answered only from the k-th one heard on the active link (counted
+        // since setFaults): 52 lets a probe's first exchange of 51 writes go unanswered.
+        int answerFromProbe = 1;
+        QByteArray staleBytes;              // sent in front of every answer
+        bool splitReply = false;            // an answer's first two bytes go out at once, the rest
+                                            // when the next command arrives on that link
+        bool tcpAcceptSilent = false;       // TCP connections accepted, never answered
+        bool streamWithoutEnd = false;      // answers with an endless stream without "!"
+                                            // (UDP: a burst of large datagrams)
         bool udpReplyFromOtherPort = false; // UDP answers come from a second port
-        bool serialEcho = false;        // the serial line echoes every byte (a loopback plug)
+        bool serialEcho = false;            // the serial line echoes every byte (a loopback plug)
     };
 
     struct Received

@@ -96,6 +96,7 @@ void PtyPort::close()
         }
     }
     m_readNotifier = m_writeNotifier = nullptr;
+    const bool wasOpen = m_master >= 0;
     if (m_master >= 0)
         ::close(m_master);
     if (m_slave >= 0)
@@ -103,6 +104,12 @@ void PtyPort::close()
     m_master = m_slave = -1;
     m_out.clear();
     m_stream.clear();
+
+    // The link stays but points nowhere for good: the pseudo-terminal's number may
+    // soon belong to someone else's pseudo-terminal.
+    if (wasOpen && !m_link.isEmpty() && entryId(m_link) == m_linkId && QFile::remove(m_link) &&
+        QFile::link(QStringLiteral("/dev/null/gone"), m_link))
+        m_linkId = entryId(m_link);
 }
 
 void PtyPort::removeLink()

@@ -23,8 +23,9 @@ public:
     // link path that already exists, unless it is a link to nowhere.
     bool open(const QString &linkPath);
 
-    // The device vanishes: both ends are closed. The link stays, pointing nowhere,
-    // until the object is destroyed.
+    // The device vanishes: both ends are closed. The link stays, pointing nowhere
+    // (not to the freed device name, which another pseudo-terminal may get), until
+    // the object is destroyed.
     void close();
 
     bool isOpen() const { return m_master >= 0; }

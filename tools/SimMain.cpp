@@ -100,8 +100,8 @@ int main(int argc, char *argv[])
     QObject::connect(&sim, &ControllerSim::commandReceived, &sim,
                      [&](ControllerSim::Link link, const QString &command) {
                          const bool heard = link == sim.activeLink();
-                         out << QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) << "  "
-                             << linkName(link) << "  " << command
+                         out << QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"))
+                             << "  " << linkName(link) << "  " << command
                              << (heard ? "" : "  (not the active link: no answer)") << Qt::endl;
                          // Report a switch once the command has been answered.
                          const QString before = stateText(sim);

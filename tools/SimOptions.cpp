@@ -26,12 +26,13 @@ bool ParseSimOptions(const QStringList &arguments, const QString &defaultPortsDi
         "command it receives. It answers only on its active link."));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption ports(QStringLiteral("ports"),
-                                   QStringLiteral("Ports folder (default: %1).").arg(defaultPortsDir),
-                                   QStringLiteral("folder"), defaultPortsDir);
-    const QCommandLineOption com(QStringLiteral("com"),
-                                 QStringLiteral("COM number of the serial link, 0 for none (default 9)."),
-                                 QStringLiteral("n"), QStringLiteral("9"));
+    const QCommandLineOption ports(
+        QStringLiteral("ports"), QStringLiteral("Ports folder (default: %1).").arg(defaultPortsDir),
+        QStringLiteral("folder"), defaultPortsDir);
+    const QCommandLineOption com(
+        QStringLiteral("com"),
+        QStringLiteral("COM number of the serial link, 0 for none (default 9)."),
+        QStringLiteral("n"), QStringLiteral("9"));
     const QCommandLineOption tcp(QStringLiteral("tcp"),
                                  QStringLiteral("TCP port, 0 for none (default 54372)."),
                                  QStringLiteral("port"), QStringLiteral("54372"));
@@ -50,24 +51,30 @@ bool ParseSimOptions(const QStringList &arguments, const QString &defaultPortsDi
     const QCommandLineOption silent(QStringLiteral("silent"),
                                     QStringLiteral("Fault: hear commands, never answer."));
     const QCommandLineOption answerFrom(
-        QStringLiteral("answer-from"), QStringLiteral("Fault: answer KWGv! only from the k-th one on."),
-        QStringLiteral("k"), QStringLiteral("1"));
-    const QCommandLineOption stale(QStringLiteral("stale"),
-                                   QStringLiteral("Fault: send these bytes in front of every answer."),
-                                   QStringLiteral("text"));
+        QStringLiteral("answer-from"),
+        QStringLiteral("Fault: answer KWGv! only from the k-th one on."), QStringLiteral("k"),
+        QStringLiteral("1"));
+    const QCommandLineOption stale(
+        QStringLiteral("stale"),
+        QStringLiteral("Fault: send these bytes in front of every answer."),
+        QStringLiteral("text"));
     const QCommandLineOption split(
         QStringLiteral("split"),
-        QStringLiteral("Fault: send an answer's first two bytes at once, the rest before the next answer."));
-    const QCommandLineOption tcpSilent(QStringLiteral("tcp-accept-silent"),
-                                       QStringLiteral("Fault: accept TCP connections, never answer."));
-    const QCommandLineOption stream(QStringLiteral("stream"),
-                                    QStringLiteral("Fault: answer with an endless stream without \"!\"."));
-    const QCommandLineOption otherPort(QStringLiteral("udp-other-port"),
-                                       QStringLiteral("Fault: send UDP answers from another port."));
+        QStringLiteral(
+            "Fault: send an answer's first two bytes at once, the rest with the next command."));
+    const QCommandLineOption tcpSilent(
+        QStringLiteral("tcp-accept-silent"),
+        QStringLiteral("Fault: accept TCP connections, never answer."));
+    const QCommandLineOption stream(
+        QStringLiteral("stream"),
+        QStringLiteral("Fault: answer with an endless stream without \"!\"."));
+    const QCommandLineOption otherPort(
+        QStringLiteral("udp-other-port"),
+        QStringLiteral("Fault: send UDP answers from another port."));
     const QCommandLineOption echo(QStringLiteral("echo"),
                                   QStringLiteral("Fault: the serial line echoes every byte back."));
-    parser.addOptions({ports, com, tcp, udp, interfaceOption, protocol, firmware, silent, answerFrom,
-                       stale, split, tcpSilent, stream, otherPort, echo});
+    parser.addOptions({ports, com, tcp, udp, interfaceOption, protocol, firmware, silent,
+                       answerFrom, stale, split, tcpSilent, stream, otherPort, echo});
     parser.process(arguments); // exits on --help, --version and unknown options
 
     options.portsDir = parser.value(ports);
@@ -77,7 +84,8 @@ bool ParseSimOptions(const QStringList &arguments, const QString &defaultPortsDi
         error = QStringLiteral("--com wants a number, 0 or more");
         return false;
     }
-    if (!readPort(parser.value(tcp), options.tcpPort) || !readPort(parser.value(udp), options.udpPort)) {
+    if (!readPort(parser.value(tcp), options.tcpPort) ||
+        !readPort(parser.value(udp), options.udpPort)) {
         error = QStringLiteral("--tcp and --udp want a port number from 0 to 65535");
         return false;
     }
@@ -93,8 +101,8 @@ bool ParseSimOptions(const QStringList &arguments, const QString &defaultPortsDi
         error = QStringLiteral("--protocol is tcp or udp");
         return false;
     }
-    options.protocol = proto == QLatin1String("udp") ? ControllerSim::Protocol::Udp
-                                                     : ControllerSim::Protocol::Tcp;
+    options.protocol =
+        proto == QLatin1String("udp") ? ControllerSim::Protocol::Udp : ControllerSim::Protocol::Tcp;
     options.version = parser.value(firmware).toLatin1();
 
     options.faults.silent = parser.isSet(silent);

@@ -8,8 +8,8 @@
 // What the zorvex-sim program was asked to do.
 struct SimOptions
 {
-    QString portsDir;  // where COM<N> is linked
-    int comNumber = 9; // 0: no serial link
+    QString portsDir;        // where COM<N> is linked
+    int comNumber = 9;       // 0: no serial link
     quint16 tcpPort = 54372; // 0: no TCP
     quint16 udpPort = 54372; // 0: no UDP
     ControllerSim::Interface interfaceKind = ControllerSim::Interface::Serial;

@@ -33,14 +33,15 @@ void TestControllerSim::takeCommands_data()
 
     using List = QList<QByteArray>;
     QTest::newRow("probe") << QByteArray("KWGv!") << List{"KWGv!"} << QByteArray();
-    QTest::newRow("TCP line ends") << QByteArray("KWGv!\r\nKWX!\r\n") << List{"KWGv!", "KWX!"}
-                                   << QByteArray();
+    QTest::newRow("TCP line ends")
+        << QByteArray("KWGv!\r\nKWX!\r\n") << List{"KWGv!", "KWX!"} << QByteArray();
     QTest::newRow("two preamble writes back to back")
         << QByteArray("######") << List{"###", "###"} << QByteArray();
-    QTest::newRow("preamble then command") << QByteArray("###KWR!") << List{"###", "KWR!"}
-                                           << QByteArray();
+    QTest::newRow("preamble then command")
+        << QByteArray("###KWR!") << List{"###", "KWR!"} << QByteArray();
     QTest::newRow("command not finished yet") << QByteArray("KWG") << List{} << QByteArray("KWG");
-    QTest::newRow("preamble not finished yet") << QByteArray("\r\n##") << List{} << QByteArray("##");
+    QTest::newRow("preamble not finished yet")
+        << QByteArray("\r\n##") << List{} << QByteArray("##");
     QTest::newRow("endless noise dropped") << QByteArray(5000, 'x') << List{} << QByteArray();
 }
 
@@ -90,7 +91,8 @@ void TestControllerSim::answersOnActiveLinkRecordsAll()
     TcpExchange tcp(QStringLiteral("127.0.0.1"), QString::number(f.sim.tcpPort()));
 
     QCOMPARE(tcp.TCPString(CmdGetVersion, 0), QString());
-    QCOMPARE(serial.SerialString(SimFixture::ComNumber, CmdSwitchInterface, 0), QStringLiteral("KWX1!"));
+    QCOMPARE(serial.SerialString(SimFixture::ComNumber, CmdSwitchInterface, 0),
+             QStringLiteral("KWX1!"));
     QCOMPARE(f.sim.activeLink(), ControllerSim::Link::Tcp);
     QCOMPARE(serial.SerialString(SimFixture::ComNumber, CmdGetVersion, 0), QString());
     QCOMPARE(tcp.TCPString(CmdSwitchInterface, 0), QStringLiteral("KWX0"));

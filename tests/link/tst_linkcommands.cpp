@@ -22,10 +22,14 @@ void TestLinkCommands::replyContains_data()
     QTest::newRow("stale reply in front") << "KWX1!KWGv1.07!" << QString(ReplyVersion) << true;
     QTest::newRow("case matters") << "kwgv1.07!" << QString(ReplyVersion) << false;
     QTest::newRow("empty reply") << "" << QString(ReplyVersion) << false;
-    QTest::newRow("TCP switch to serial, mark removed") << "KWX0" << QString(ReplyTcpToSerial) << true;
-    QTest::newRow("TCP KWX1 is no switch to serial") << "KWX1" << QString(ReplyTcpToSerial) << false;
-    QTest::newRow("UDP switch to serial keeps the mark") << "KWX0!" << QString(ReplyUdpToSerial) << true;
-    QTest::newRow("UDP without the mark is refused") << "KWX0" << QString(ReplyUdpToSerial) << false;
+    QTest::newRow("TCP switch to serial, mark removed")
+        << "KWX0" << QString(ReplyTcpToSerial) << true;
+    QTest::newRow("TCP KWX1 is no switch to serial")
+        << "KWX1" << QString(ReplyTcpToSerial) << false;
+    QTest::newRow("UDP switch to serial keeps the mark")
+        << "KWX0!" << QString(ReplyUdpToSerial) << true;
+    QTest::newRow("UDP without the mark is refused")
+        << "KWX0" << QString(ReplyUdpToSerial) << false;
     QTest::newRow("serial switch to Wi-Fi") << "KWX1!" << QString(ReplySerialToWiFi) << true;
     QTest::newRow("TCP protocol to UDP") << "KWY1" << QString(ReplyTcpToUdp) << true;
     QTest::newRow("UDP protocol to TCP") << "KWY0!" << QString(ReplyUdpToTcp) << true;

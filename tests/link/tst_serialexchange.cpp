@@ -202,7 +202,8 @@ void TestSerialExchange::deviceDisappearsMidExchange()
             m_sim->sim.closeSerial(); // like a USB adapter pulled
     });
 
-    QCOMPARE(m_exchange->SerialString(SimFixture::ComNumber, CmdGetVersion, ProbeRetries), QString());
+    QCOMPARE(m_exchange->SerialString(SimFixture::ComNumber, CmdGetVersion, ProbeRetries),
+             QString());
     QVERIFY2(m_exchange->writeCount() >= 3 && m_exchange->writeCount() <= 4,
              qPrintable(QString::number(m_exchange->writeCount())));
     QVERIFY(!m_vaCom->isOpen());

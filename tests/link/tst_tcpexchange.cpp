@@ -80,7 +80,8 @@ void TestTcpExchange::stopRuleAndFraming_data()
     Faults acceptSilent;
     acceptSilent.tcpAcceptSilent = true;
 
-    QTest::newRow("probe: the end mark removed") << none << wifi << "KWGv!" << 50 << 1 << "KWGv1.07";
+    QTest::newRow("probe: the end mark removed")
+        << none << wifi << "KWGv!" << 50 << 1 << "KWGv1.07";
     QTest::newRow("switch to serial: KWX0") << none << wifi << "KWX!" << 50 << 1 << "KWX0";
     QTest::newRow("protocol switch: KWY1") << none << wifi << "KWY!" << 50 << 1 << "KWY1";
     QTest::newRow("reset: KWR") << none << wifi << "KWR!" << 50 << 1 << "KWR";
@@ -129,7 +130,8 @@ void TestTcpExchange::wireFraming()
         });
     });
 
-    TcpExchange tcp(QStringLiteral("127.0.0.1"), QString::number(server.serverPort()), m_stop.get());
+    TcpExchange tcp(QStringLiteral("127.0.0.1"), QString::number(server.serverPort()),
+                    m_stop.get());
     QCOMPARE(tcp.TCPString(CmdSwitchInterface, SwitchRetries), QStringLiteral("KWX0"));
     QCOMPARE(tcp.TCPString(CmdSwitchInterface, SwitchRetries), QStringLiteral("KWX0"));
     QCOMPARE(lines, QList<QByteArray>({"KWX!\r\n", "KWX!\r\n"}));
@@ -184,13 +186,20 @@ void TestTcpExchange::noController_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("port"); // "sim": the simulator's port; "free": a closed one
 
-    QTest::newRow("port 0") << "127.0.0.1" << "0";
-    QTest::newRow("empty Port field") << "127.0.0.1" << "";
-    QTest::newRow("Port field without a number") << "127.0.0.1" << "port";
-    QTest::newRow("empty Host field") << "" << "sim";
-    QTest::newRow("blank Host field") << "   " << "sim";
-    QTest::newRow("host name that does not resolve") << "no such host" << "sim";
-    QTest::newRow("refused port") << "127.0.0.1" << "free";
+    QTest::newRow("port 0") << "127.0.0.1"
+                            << "0";
+    QTest::newRow("empty Port field") << "127.0.0.1"
+                                      << "";
+    QTest::newRow("Port field without a number") << "127.0.0.1"
+                                                 << "port";
+    QTest::newRow("empty Host field") << ""
+                                      << "sim";
+    QTest::newRow("blank Host field") << "   "
+                                      << "sim";
+    QTest::newRow("host name that does not resolve") << "no such host"
+                                                     << "sim";
+    QTest::newRow("refused port") << "127.0.0.1"
+                                  << "free";
 }
 
 void TestTcpExchange::noController()

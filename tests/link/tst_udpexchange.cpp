@@ -81,7 +81,8 @@ void TestUdpExchange::stopRuleAndFraming_data()
     QTest::newRow("probe: the end mark kept") << none << udp << "KWGv!" << 50 << 1 << "KWGv1.07!";
     QTest::newRow("switch to serial: KWX0!") << none << udp << "KWX!" << 50 << 1 << "KWX0!";
     QTest::newRow("protocol switch: KWY0!") << none << udp << "KWY!" << 50 << 1 << "KWY0!";
-    QTest::newRow("preamble: no reply, Count + 1 datagrams") << none << udp << "###" << 3 << 4 << "";
+    QTest::newRow("preamble: no reply, Count + 1 datagrams")
+        << none << udp << "###" << 3 << 4 << "";
     QTest::newRow("the whole datagram") << stale << udp << "KWGv!" << 50 << 1 << "OLD!KWGv1.07!";
     QTest::newRow("one datagram is one reply") << split << udp << "KWGv!" << 50 << 1 << "KW";
     QTest::newRow("reply from another port ignored") << otherPort << udp << "KWGv!" << 3 << 4 << "";
@@ -160,12 +161,17 @@ void TestUdpExchange::noController_data()
     QTest::addColumn<QString>("port"); // "sim": the simulator's port; "free": a closed one
     QTest::addColumn<int>("maxWrites");
 
-    QTest::newRow("port 0") << "127.0.0.1" << "0" << 0;
-    QTest::newRow("empty Port field") << "127.0.0.1" << "" << 0;
-    QTest::newRow("empty Host field") << "" << "sim" << 0;
-    QTest::newRow("host name that does not resolve") << "no such host" << "sim" << 0;
+    QTest::newRow("port 0") << "127.0.0.1"
+                            << "0" << 0;
+    QTest::newRow("empty Port field") << "127.0.0.1"
+                                      << "" << 0;
+    QTest::newRow("empty Host field") << ""
+                                      << "sim" << 0;
+    QTest::newRow("host name that does not resolve") << "no such host"
+                                                     << "sim" << 0;
     // The stack reports the closed port after the first datagram.
-    QTest::newRow("refused port") << "127.0.0.1" << "free" << 2;
+    QTest::newRow("refused port") << "127.0.0.1"
+                                  << "free" << 2;
 }
 
 void TestUdpExchange::noController()

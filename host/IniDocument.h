@@ -5,9 +5,9 @@
 
 #include <optional>
 
-// A settings file held line by line, byte for byte, and read and changed by the
-// rules of the Windows profile service, so files written by either side keep
-// working on the other:
+// A settings file held byte for byte, and read and changed by the rules of
+// the Windows profile service, so files written by either side keep working
+// on the other:
 // - a header line starts with "[" and its name runs to the last "]" on the
 //   line; other lines with "=" are key=value; lines without "=" (comments,
 //   stray text) belong to no key;

@@ -1,4 +1,10 @@
 // zorvex-sim: a simulated Zorvex controller for people without one.
+//
+//   zorvex-sim --com 9                  serial on ports/COM9 beside the settings file,
+//                                       TCP and UDP on 127.0.0.1:54372, serial active
+//   zorvex-sim --interface wifi --protocol udp --silent ...
+//
+// Then point the utility at COM9, or at Host 127.0.0.1 and Port 54372.
 #include "tools/ControllerSim.h"
 #include "tools/SimOptions.h"
 

@@ -22,12 +22,12 @@ void DelayMs(int ms, const StopFlag *stop)
     if (stop)
         QObject::connect(stop, &StopFlag::raised, &loop, &QEventLoop::quit);
 
-    // A nested loop may also be woken by QCoreApplication::exit(); keep waiting
-    // until the time is really over, since the clock is what counts.
-    while (clock.elapsed() <= ms && !isStopped(stop)) {
+    // Only the clock ends the wait: the loop may wake early for other reasons.
+    while (clock.elapsed() <= ms && !isStopped(stop) && !QCoreApplication::closingDown()) {
         timer.start(int(ms - clock.elapsed() + 1));
-        loop.exec(QEventLoop::AllEvents);
-        if (QCoreApplication::closingDown())
+        // After QCoreApplication::exit() every new nested loop returns -1 at
+        // once: the program is ending, so stop waiting rather than spin.
+        if (loop.exec(QEventLoop::AllEvents) == -1)
             break;
     }
 }

@@ -11,14 +11,14 @@
 #include <functional>
 #include <memory>
 
-// One controller simulator reachable over a pseudo-terminal (ports/COM3), TCP and
+// One controller simulator reachable over a pseudo-terminal (ports/COM97), TCP and
 // UDP on 127.0.0.1 (the same port number for both), NetworkManager on a private
 // bus naming the Wi-Fi network, a settings file, and the program's windows made
 // over all that.
 class EndToEnd
 {
 public:
-    static constexpr int SimCom = 3;
+    static constexpr int SimCom = 97; // beyond the fixed table: never a real device
 
     explicit EndToEnd(NetworkManagerMock &network);
 

@@ -32,9 +32,9 @@ void TestLinkTests::linkTests_data()
 
     Scenario s;
     s.act = testCom;
-    s.ini = DomeSection({"ComPort=3"});
-    s.log = QStringList{"Testing COM3", "", "Zorvex active on COM3", ""};
-    s.status = QStringLiteral("Serial interface active: COM3");
+    s.ini = DomeSection({"ComPort=97"});
+    s.log = QStringList{"Testing COM97", "", "Zorvex active on COM97", ""};
+    s.status = QStringLiteral("Serial interface active: COM97");
     s.selectorEnabled = false;
     s.active = aiSerial;
     s.received = QStringList{"Serial ### x4", "Serial KWGv! x1"};
@@ -42,7 +42,7 @@ void TestLinkTests::linkTests_data()
 
     s = Scenario();
     s.act = testCom;
-    s.ini = DomeSection({"ComPort=3", "Active=Serial"});
+    s.ini = DomeSection({"ComPort=97", "Active=Serial"});
     s.portText = QStringLiteral("Not selected");
     s.log = QStringList{"Testing COM0", "", "Device not found", ""};
     s.active = aiNone;
@@ -84,10 +84,10 @@ void TestLinkTests::linkTests_data()
 
     s = Scenario();
     s.act = testAll;
-    s.ini = DomeSection({"HostStr=127.0.0.1", "Port={PORT}", "ComPort=3"});
+    s.ini = DomeSection({"HostStr=127.0.0.1", "Port={PORT}", "ComPort=97"});
     s.interfaceKind = ControllerSim::Interface::WiFi;
     s.log = wifiHeader + QStringList{"Zorvex active on Wi-Fi (TCP)", "", "Testing COM ports...", "",
-                                     "Testing COM3", "", "No active serial connection", ""};
+                                     "Testing COM97", "", "No active serial connection", ""};
     s.status = QStringLiteral("Wi-Fi interface active: TCP");
     s.index = 0;
     s.active = aiWiFi;
@@ -103,12 +103,12 @@ void TestLinkTests::linkTests()
 
 void TestLinkTests::testAllLaterPortWins()
 {
-    // Two controllers answer on serial, COM4 and COM7; nothing on Wi-Fi.
+    // Two controllers answer on serial, COM97 and COM98; nothing on Wi-Fi.
     EndToEnd world(m_network);
     QVERIFY(world.prepare("Dome AP", DomeSection({"HostStr=127.0.0.1", "Port={PORT}"}), false, 0));
-    ControllerSim *com4 = world.addSerialController(4);
-    ControllerSim *com7 = world.addSerialController(7);
-    QVERIFY(com4 && com7);
+    ControllerSim *first = world.addSerialController(97);
+    ControllerSim *second = world.addSerialController(98);
+    QVERIFY(first && second);
     world.createWindows();
     TSettingsForm *settings = world.windows.settings();
     QCOMPARE(settings->cbComPort->count(), 2);
@@ -119,13 +119,13 @@ void TestLinkTests::testAllLaterPortWins()
     QCOMPARE(main->LogLines(),
              QStringList({"Testing Wi-Fi interface", "", "Wi-Fi connection not found",
                           "Check Settings and try again", "", "Testing COM ports...", "",
-                          "Testing COM4", "", "Testing COM7", "", "Zorvex active on COM7", ""}));
-    QCOMPARE(settings->cbComPort->currentText(), QStringLiteral("COM7"));
-    QCOMPARE(main->lblActivePort->text(), QStringLiteral("Serial interface active: COM7"));
+                          "Testing COM97", "", "Testing COM98", "", "Zorvex active on COM98", ""}));
+    QCOMPARE(settings->cbComPort->currentText(), QStringLiteral("COM98"));
+    QCOMPARE(main->lblActivePort->text(), QStringLiteral("Serial interface active: COM98"));
     QCOMPARE(int(world.windows.state.ActiveInterface), int(aiSerial));
     // No preamble in Test All; each controller answers its first probe.
-    QCOMPARE(EndToEnd::runsOf(com4->received()), QStringList{"Serial KWGv! x1"});
-    QCOMPARE(EndToEnd::runsOf(com7->received()), QStringList{"Serial KWGv! x1"});
+    QCOMPARE(EndToEnd::runsOf(first->received()), QStringList{"Serial KWGv! x1"});
+    QCOMPARE(EndToEnd::runsOf(second->received()), QStringList{"Serial KWGv! x1"});
 }
 
 QTEST_MAIN(TestLinkTests)

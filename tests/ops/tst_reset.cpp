@@ -31,7 +31,7 @@ void TestReset::reset_data()
 
     Scenario s;
     s.act = resetMenu;
-    s.ini = DomeSection({wifiNet, "ComPort=3", "Active=Serial"});
+    s.ini = DomeSection({wifiNet, "ComPort=97", "Active=Serial"});
     s.answers = {true};
     s.log = done;
     s.status = QStringLiteral("Active Port");
@@ -40,20 +40,20 @@ void TestReset::reset_data()
     s.questions = QStringList{"Reset Wi-Fi controller?"};
     QTest::newRow("over serial") << s;
 
-    s.ini = DomeSection({wifiNet, "ComPort=3", "Active=WiFi"});
+    s.ini = DomeSection({wifiNet, "ComPort=97", "Active=WiFi"});
     s.interfaceKind = ControllerSim::Interface::WiFi;
     s.active = aiWiFi;
     s.received = QStringList{"Tcp KWGv! x1", "Tcp KWR! x1"};
     QTest::newRow("over TCP") << s;
 
-    s.ini = DomeSection({wifiNet, "ComPort=3", "Active=WiFi", "Arvik-60=1"});
+    s.ini = DomeSection({wifiNet, "ComPort=97", "Active=WiFi", "Arvik-60=1"});
     s.protocol = ControllerSim::Protocol::Udp;
     s.received = QStringList{"Tcp KWGv! x102", "Udp KWGv! x1", "Udp KWR! x1"};
     QTest::newRow("over UDP with Arvik-60") << s;
 
     s = Scenario();
     s.act = resetMenu;
-    s.ini = DomeSection({wifiNet, "ComPort=3", "Active=Serial"});
+    s.ini = DomeSection({wifiNet, "ComPort=97", "Active=Serial"});
     s.portText = QStringLiteral("Not selected");
     s.answers = {true};
     s.log = failed;
@@ -78,7 +78,7 @@ void TestReset::reset()
 void TestReset::menuDuringTestStartsNothing()
 {
     EndToEnd world(m_network);
-    QVERIFY(world.prepare("Dome AP", DomeSection({"ComPort=3", "Active=Serial"})));
+    QVERIFY(world.prepare("Dome AP", DomeSection({"ComPort=97", "Active=Serial"})));
     world.sim.setActiveInterface(ControllerSim::Interface::WiFi); // silent on serial
     world.windows.prompts.answers = {true, true};
     world.createWindows();
@@ -100,14 +100,14 @@ void TestReset::menuDuringTestStartsNothing()
 
     QVERIFY(pressed);
     QCOMPARE(world.windows.prompts.questions, QStringList());
-    QCOMPARE(main->LogLines(), QStringList({"Testing COM3", "", "Device not found", ""}));
+    QCOMPARE(main->LogLines(), QStringList({"Testing COM97", "", "Device not found", ""}));
     QCOMPARE(world.receivedRuns(), QStringList({"Serial ### x4", "Serial KWGv! x204"}));
 }
 
 void TestReset::closingDuringProbeEndsPromptly()
 {
     EndToEnd world(m_network);
-    QVERIFY(world.prepare("Dome AP", DomeSection({"ComPort=3", "Active=Serial", "Autoscan=1"})));
+    QVERIFY(world.prepare("Dome AP", DomeSection({"ComPort=97", "Active=Serial", "Autoscan=1"})));
     world.sim.setActiveInterface(ControllerSim::Interface::WiFi); // silent on serial
     world.createWindows();
     TMainForm *main = world.windows.main();

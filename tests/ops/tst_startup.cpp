@@ -22,7 +22,7 @@ private:
 void TestStartup::noWifiNetwork()
 {
     EndToEnd world(m_network);
-    QVERIFY(world.prepare(QByteArray(), DomeSection({"ComPort=3", "Active=Serial", "Autoscan=1"})));
+    QVERIFY(world.prepare(QByteArray(), DomeSection({"ComPort=97", "Active=Serial", "Autoscan=1"})));
     world.createWindows();
     TMainForm *main = world.windows.main();
     main->show();
@@ -39,7 +39,7 @@ void TestStartup::startup_data()
     QTest::addColumn<Scenario>("row");
     const auto showMain = [](EndToEnd &w) { w.windows.main()->FormShow(); };
     const QStringList connected = {"Connected to Dome AP", ""};
-    const QStringList wasSerial = {"Zorvex was previously connected to the", "Serial interface on COM3", ""};
+    const QStringList wasSerial = {"Zorvex was previously connected to the", "Serial interface on COM97", ""};
     const QStringList wasWifi = {"Zorvex was previously connected to the ", "WiFi interface", ""};
     const QStringList notActive = {"...but it does not appear to be active.", "Check Settings"};
 
@@ -54,9 +54,9 @@ void TestStartup::startup_data()
 
     s = Scenario();
     s.act = showMain;
-    s.ini = DomeSection({"ComPort=3", "Active=Serial", "Autoscan=1"});
-    s.log = connected + wasSerial + QStringList{"Zorvex active on COM3", ""};
-    s.status = QStringLiteral("Serial interface active: COM3");
+    s.ini = DomeSection({"ComPort=97", "Active=Serial", "Autoscan=1"});
+    s.log = connected + wasSerial + QStringList{"Zorvex active on COM97", ""};
+    s.status = QStringLiteral("Serial interface active: COM97");
     s.selectorEnabled = false;
     s.active = aiSerial;
     s.received = QStringList{"Serial KWGv! x1"};
@@ -73,7 +73,7 @@ void TestStartup::startup_data()
 
     s = Scenario();
     s.act = showMain;
-    s.ini = DomeSection({"ComPort=3", "Active=Serial", "Autoscan=0"});
+    s.ini = DomeSection({"ComPort=97", "Active=Serial", "Autoscan=0"});
     s.log = connected + wasSerial;
     s.status = QStringLiteral("Active Port");
     s.selectorEnabled = false;

@@ -51,7 +51,7 @@ void TestSwitching::switching_data()
 
     Scenario s;
     s.act = switchButton;
-    s.ini = DomeSection({wifiNet, "ComPort=3", "Active=Serial"});
+    s.ini = DomeSection({wifiNet, "ComPort=97", "Active=Serial"});
     s.answers = {true};
     s.log = QStringList{"Switching to Wi-Fi...", "", "Wi-Fi interface active", ""};
     s.status = QString();
@@ -63,11 +63,11 @@ void TestSwitching::switching_data()
 
     s = Scenario();
     s.act = switchMenu;
-    s.ini = DomeSection({wifiNet, "ComPort=3", "Active=WiFi"});
+    s.ini = DomeSection({wifiNet, "ComPort=97", "Active=WiFi"});
     s.interfaceKind = ControllerSim::Interface::WiFi;
     s.answers = {true};
-    s.log = QStringList{"Switching to Serial interface...", "", "Zorvex active on COM3", ""};
-    s.status = QStringLiteral("Serial interface active: COM3");
+    s.log = QStringList{"Switching to Serial interface...", "", "Zorvex active on COM97", ""};
+    s.status = QStringLiteral("Serial interface active: COM97");
     s.selectorEnabled = false;
     s.active = aiSerial;
     s.received = QStringList{"Tcp KWX! x1", "Serial ### x4"};
@@ -77,7 +77,7 @@ void TestSwitching::switching_data()
 
     s = Scenario();
     s.act = switchButton;
-    s.ini = DomeSection({wifiNet, "ComPort=3", "Active=Serial"});
+    s.ini = DomeSection({wifiNet, "ComPort=97", "Active=Serial"});
     s.answers = {false};
     s.status = QStringLiteral("Active Port");
     s.selectorEnabled = false;
@@ -88,7 +88,7 @@ void TestSwitching::switching_data()
 
     s = Scenario();
     s.act = switchButton;
-    s.ini = DomeSection({wifiNet, "ComPort=3"});
+    s.ini = DomeSection({wifiNet, "ComPort=97"});
     s.answers = {true};
     s.log = QStringList{"Switching to Serial interface...", "", "Check Settings and try again",
                         "Click on \"Test COMs\" button", ""};
@@ -100,7 +100,7 @@ void TestSwitching::switching_data()
 
     s = Scenario();
     s.act = switchButton;
-    s.ini = DomeSection({wifiNet, "ComPort=9", "Active=Serial"});
+    s.ini = DomeSection({wifiNet, "ComPort=99", "Active=Serial"});
     s.answers = {true};
     s.log = QStringList{"Switching to Wi-Fi...", "", "Click on \"Test Wi-Fi\" button", ""};
     s.status = QString();
@@ -110,7 +110,7 @@ void TestSwitching::switching_data()
 
     s = Scenario();
     s.act = clickUdpThenSwitch;
-    s.ini = DomeSection({wifiNet, "ComPort=3", "Active=WiFi", "Arvik-60=1", "Protocol=0"});
+    s.ini = DomeSection({wifiNet, "ComPort=97", "Active=WiFi", "Arvik-60=1", "Protocol=0"});
     s.interfaceKind = ControllerSim::Interface::WiFi;
     s.answers = {true};
     s.log = QStringList{"Wi-Fi interface active: UDP", ""};
@@ -127,8 +127,8 @@ void TestSwitching::switching_data()
         QTest::mouseClick(w.windows.main()->bSwitch, Qt::LeftButton);
     };
     s.answers = {true, true};
-    s.log = QStringList{"Switching to Serial interface...", "", "Zorvex active on COM3", ""};
-    s.status = QStringLiteral("Serial interface active: COM3");
+    s.log = QStringList{"Switching to Serial interface...", "", "Zorvex active on COM97", ""};
+    s.status = QStringLiteral("Serial interface active: COM97");
     s.selectorEnabled = false;
     s.active = aiSerial;
     s.received = QStringList{"Tcp KWY! x1", "Udp KWX! x1", "Serial ### x4"};
@@ -138,7 +138,7 @@ void TestSwitching::switching_data()
 
     s = Scenario();
     s.act = clickUdpThenSwitch;
-    s.ini = DomeSection({wifiNet, "ComPort=3", "Active=WiFi", "Arvik-60=1", "Protocol=0"});
+    s.ini = DomeSection({wifiNet, "ComPort=97", "Active=WiFi", "Arvik-60=1", "Protocol=0"});
     s.interfaceKind = ControllerSim::Interface::WiFi;
     s.answers = {false};
     s.log = QStringList{"Connected to Dome AP", "", "Zorvex was previously connected to the ",

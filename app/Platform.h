@@ -18,6 +18,8 @@ struct Platform
 
     Platform();
     ~Platform();
+    void setNetworkName(std::unique_ptr<NetworkNameSource> source);
+    void setHelp(std::unique_ptr<HelpViewer> viewer);
 };
 
 // One definition per platform (PlatformLinux.cpp, PlatformWindows.cpp).

@@ -1,30 +1,19 @@
 #include "app/HelpViewerWindows.h"
 #include "app/Platform.h"
-#include "app/QtUserPrompts.h"
 #include "host/NetworkNameWindows.h"
 #include "host/PortListWindows.h"
 #include "host/ProfileApiStore.h"
-#include "host/SettingsLocation.h"
-
-Platform::Platform() = default;
-Platform::~Platform() = default;
 
 std::unique_ptr<Platform> MakePlatform()
 {
     auto platform = std::make_unique<Platform>();
-    platform->networkName = std::make_unique<NativeWifiName>();
-    platform->help = std::make_unique<HelpViewerWindows>();
-    platform->prompts = std::make_unique<QtUserPrompts>();
-
-    HostServices &services = platform->services;
-    services.networkName = platform->networkName.get();
-    services.help = platform->help.get();
-    services.prompts = platform->prompts.get();
-    services.configBase = [] { return UserConfigBase(); };
-    services.makePortList = [](const QString &) -> std::unique_ptr<PortListSource> {
+    platform->setNetworkName(std::make_unique<NativeWifiName>());
+    platform->setHelp(std::make_unique<HelpViewerWindows>());
+    platform->services.makePortList = [](const QString &) -> std::unique_ptr<PortListSource> {
         return std::make_unique<PortListWindows>();
     };
-    services.makeProfileStore = [](const QString &iniFilePath) -> std::unique_ptr<ProfileStore> {
+    platform->services.makeProfileStore =
+        [](const QString &iniFilePath) -> std::unique_ptr<ProfileStore> {
         return std::make_unique<ProfileApiStore>(iniFilePath);
     };
     return platform;

@@ -286,23 +286,20 @@ void TSettingsForm::bTestCOMsClick() { RunTestAll(*this); }
 
 // --- link operations -------------------------------------------------------------
 
-QString TSettingsForm::SerialString(int ComPortNo, const QString &CmdStr, int Count)
+SerialExchange TSettingsForm::serialExchange()
 {
     const QString dir = portsDir();
-    SerialExchange exchange(
+    return SerialExchange(
         m_state.MainForm->VaCom, [dir](int n) { return SerialDeviceForPort(n, dir); },
         &m_state.Closing);
-    return exchange.SerialString(ComPortNo, CmdStr, Count);
 }
 
-bool TSettingsForm::IsSerialActive(int ComPortNo)
+QString TSettingsForm::SerialString(int ComPortNo, const QString &CmdStr, int Count)
 {
-    const QString dir = portsDir();
-    SerialExchange exchange(
-        m_state.MainForm->VaCom, [dir](int n) { return SerialDeviceForPort(n, dir); },
-        &m_state.Closing);
-    return exchange.IsSerialActive(ComPortNo);
+    return serialExchange().SerialString(ComPortNo, CmdStr, Count);
 }
+
+bool TSettingsForm::IsSerialActive(int ComPortNo) { return serialExchange().IsSerialActive(ComPortNo); }
 
 QString TSettingsForm::TCPString(const QString &CmdStr, int Count)
 {

@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class PortListSource;
+class SerialExchange;
 
 // The settings dialog: the serial port, the controller's Wi-Fi address, the
 // three link tests and Save. It also carries the link operations and the busy
@@ -79,6 +80,7 @@ private:
     void fillPortList();
     void loadSettings();
     QString portsDir() const;
+    SerialExchange serialExchange();
 
     AppState &m_state;
     HostServices m_services;

@@ -2,6 +2,7 @@
 
 #include <qt_windows.h>
 
+#include <iterator>
 #include <vector>
 
 QStringList PortListWindows::serialPorts() const

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 QString DomeSection(const QStringList &keys)
@@ -43,6 +44,12 @@ void RunScenario(NetworkManagerMock &network, const Scenario &row)
         QCOMPARE(world.windows.settings()->cbComPort->currentText(), *row.portBoxText);
     if (row.simInterface)
         QCOMPARE(world.sim.activeInterface(), *row.simInterface);
+    if (!row.savedLines.isEmpty()) {
+        QVERIFY(world.windows.settings()->FormClose());
+        const QStringList lines = world.windows.iniText().split(QRegularExpression(QStringLiteral("\\r?\\n")));
+        for (const QString &line : row.savedLines)
+            QVERIFY2(lines.contains(line), qPrintable(line + QStringLiteral(" in ") + lines.join(u'|')));
+    }
     // Every operation ends with the buttons back and no second one running.
     QVERIFY(main->bSwitch->isEnabled());
     QVERIFY(!world.windows.state.OperationRunning);

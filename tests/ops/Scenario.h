@@ -37,6 +37,7 @@ struct Scenario
     std::optional<ControllerSim::Interface> simInterface;
     std::optional<bool> settingsShown;
     std::optional<QString> portBoxText;
+    QStringList savedLines; // in the settings file once the dialog has closed
 };
 Q_DECLARE_METATYPE(Scenario)
 

@@ -38,6 +38,7 @@ void TestLinkTests::linkTests_data()
     s.selectorEnabled = false;
     s.active = aiSerial;
     s.received = QStringList{"Serial ### x4", "Serial KWGv! x1"};
+    s.savedLines = QStringList{"ComPort=97", "Active=Serial"};
     QTest::newRow("Test COMx finds the controller") << s;
 
     s = Scenario();
@@ -65,6 +66,7 @@ void TestLinkTests::linkTests_data()
     s.status = QStringLiteral("Wi-Fi interface active: UDP");
     s.index = 1;
     s.received = QStringList{"Udp ### x11", "Udp KWGv! x1"};
+    s.savedLines = QStringList{"Active=WiFi", "Arvik-60=1", "Protocol=1"};
     QTest::newRow("Test Wi-Fi over UDP first when UDP is selected") << s;
 
     s = Scenario();
@@ -74,6 +76,7 @@ void TestLinkTests::linkTests_data()
     s.log = wifiHeader + QStringList{"Wi-Fi connection not found", "Check Settings and try again", ""};
     s.status = QString();
     s.active = aiNone;
+    s.savedLines = QStringList{"Active=Serial"}; // the remembered interface stays
     QTest::newRow("Test Wi-Fi fails, Arvik-60 off") << s;
 
     s.ini = DomeSection({"HostStr=127.0.0.1", "Port={PORT}", "Active=Serial", "Arvik-60=1"});

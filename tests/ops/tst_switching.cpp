@@ -59,6 +59,7 @@ void TestSwitching::switching_data()
     s.received = QStringList{"Serial KWX! x1", "Tcp ### x4", "Udp ### x4"}; // then both preambles
     s.questions = QStringList{"Switch interface from Serial to Wi-Fi?"};
     s.simInterface = ControllerSim::Interface::WiFi;
+    s.savedLines = QStringList{"Active=WiFi", "ComPort=97"};
     QTest::newRow("serial to Wi-Fi") << s;
 
     s = Scenario();

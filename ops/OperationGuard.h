@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppState.h"
+#include "ops/OpsLog.h"
 
 // Lets one operation run at a time. The waits of an operation keep window
 // events flowing, so without this a menu item or button could start a second
@@ -12,6 +13,8 @@ public:
     {
         if (m_entered)
             m_state.OperationRunning = true;
+        else
+            qCInfo(lcOps) << "ignored: another operation is still running";
     }
     ~OperationGuard()
     {

@@ -15,6 +15,7 @@
 #include "link/UdpExchange.h"
 #include "ops/LinkTests.h"
 #include "ui/MainForm.h"
+#include "ui/UiLog.h"
 #include "ui/UserPrompts.h"
 #include "ui/WindowFonts.h"
 
@@ -123,13 +124,7 @@ void TSettingsForm::buildControls()
     connect(bTestCOM, &QPushButton::clicked, this, &TSettingsForm::bTestCOMClick);
     connect(bTestWiFi, &QPushButton::clicked, this, &TSettingsForm::bTestWiFiClick);
     connect(bTestCOMs, &QPushButton::clicked, this, &TSettingsForm::bTestCOMsClick);
-    connect(bSave, &QPushButton::clicked, this, [this] {
-        try {
-            bSaveClick();
-        } catch (const SettingsWriteError &error) {
-            m_services.prompts->showError(this, error.userMessage());
-        }
-    });
+    connect(bSave, &QPushButton::clicked, this, [this] { saveShowingErrors(this); });
     connect(bClose, &QPushButton::clicked, this, &TSettingsForm::bCloseClick);
 }
 
@@ -218,16 +213,19 @@ void TSettingsForm::bSaveClick()
 
 void TSettingsForm::bCloseClick() { close(); }
 
-bool TSettingsForm::FormClose()
+bool TSettingsForm::saveShowingErrors(QWidget *errorParent)
 {
     try {
         bSaveClick();
         return true;
     } catch (const SettingsWriteError &error) {
-        m_services.prompts->showError(this, error.userMessage());
+        qCWarning(lcUi) << "settings not saved:" << error.userMessage();
+        m_services.prompts->showError(errorParent, error.userMessage());
         return false;
     }
 }
+
+bool TSettingsForm::FormClose() { return saveShowingErrors(this); }
 
 void TSettingsForm::closeEvent(QCloseEvent *event)
 {
@@ -243,11 +241,7 @@ void TSettingsForm::FormDestroy()
     if (m_destroyed || !m_state.MainForm)
         return;
     m_destroyed = true;
-    try {
-        bSaveClick();
-    } catch (const SettingsWriteError &error) {
-        m_services.prompts->showError(nullptr, error.userMessage());
-    }
+    saveShowingErrors(nullptr);
 }
 
 // --- busy state ------------------------------------------------------------------

@@ -81,6 +81,8 @@ private:
     void loadSettings();
     QString portsDir() const;
     SerialExchange serialExchange();
+    // Runs the save; a failed write goes to the application's error display.
+    bool saveShowingErrors(QWidget *errorParent);
 
     AppState &m_state;
     HostServices m_services;

@@ -10,7 +10,12 @@ class TSettingsForm;
 class TAboutBox;
 
 // Which of the controller's two host interfaces the program believes is active.
-enum TActiveInterface : quint8 { aiSerial = 0, aiWiFi = 1, aiNone = 2 };
+enum TActiveInterface : quint8
+{
+    aiSerial = 0,
+    aiWiFi = 1,
+    aiNone = 2
+};
 
 // The process-wide values every window and operation shares. One instance lives
 // for the whole run (app/main.cpp); tests make their own.

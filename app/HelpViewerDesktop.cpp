@@ -10,8 +10,8 @@ QString HelpViewerDesktop::contentsPage()
 {
     const QDir appDir(QCoreApplication::applicationDirPath());
     const QStringList candidates = {
-        appDir.filePath(QStringLiteral("help/index.html")),                     // build tree
-        appDir.filePath(QStringLiteral("../share/zorvex/help/index.html")),     // installed
+        appDir.filePath(QStringLiteral("help/index.html")),                 // build tree
+        appDir.filePath(QStringLiteral("../share/zorvex/help/index.html")), // installed
     };
     for (const QString &candidate : candidates) {
         if (QFileInfo::exists(candidate))

@@ -3,12 +3,12 @@
 #include <QCoreApplication>
 #include <QDir>
 
-#include <qt_windows.h>
 #include <htmlhelp.h>
+#include <qt_windows.h>
 
 void HelpViewerWindows::showContents()
 {
-    const QString file =
-        QDir::toNativeSeparators(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Zorva.chm")));
+    const QString file = QDir::toNativeSeparators(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Zorva.chm")));
     HtmlHelpW(nullptr, reinterpret_cast<LPCWSTR>(file.utf16()), HH_DISPLAY_TOC, 0);
 }

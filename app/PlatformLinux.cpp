@@ -9,7 +9,8 @@ std::unique_ptr<Platform> MakePlatform()
     auto platform = std::make_unique<Platform>();
     platform->setNetworkName(std::make_unique<NetworkManagerName>());
     platform->setHelp(std::make_unique<HelpViewerDesktop>());
-    platform->services.makePortList = [](const QString &portsDir) -> std::unique_ptr<PortListSource> {
+    platform->services.makePortList =
+        [](const QString &portsDir) -> std::unique_ptr<PortListSource> {
         return std::make_unique<PortListLinux>(portsDir);
     };
     platform->services.makeProfileStore =

@@ -9,8 +9,8 @@ QStringList PortListWindows::serialPorts() const
 {
     QStringList result;
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"hardware\\devicemap\\serialcomm", 0, KEY_READ,
-                      &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"hardware\\devicemap\\serialcomm", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
         return result;
 
     for (DWORD index = 0;; ++index) {

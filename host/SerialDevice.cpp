@@ -55,7 +55,8 @@ QString SerialDeviceForPort(int portNo, const QString &portsDir)
     return QStringLiteral("\\\\.\\COM") + QString::number(portNo);
 #else
     if (!portsDir.isEmpty()) {
-        const QString mapped = QDir(portsDir).filePath(QStringLiteral("COM") + QString::number(portNo));
+        const QString mapped =
+            QDir(portsDir).filePath(QStringLiteral("COM") + QString::number(portNo));
         const QFileInfo info(mapped);
         if (info.exists() || info.isSymLink())
             return mapped;

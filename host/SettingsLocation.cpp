@@ -40,7 +40,8 @@ QString JoinPath(const QString &left, const QString &right)
 QString SettingsDirectory(const QString &base)
 {
     const auto usable = [](const QString &dir) { return QDir().mkpath(dir); };
-    const QString full = JoinPath(JoinPath(base, QStringLiteral("Tarvelle")), QStringLiteral("Zorvex"));
+    const QString full =
+        JoinPath(JoinPath(base, QStringLiteral("Tarvelle")), QStringLiteral("Zorvex"));
     if (usable(full))
         return full;
     const QString shorter = JoinPath(base, QStringLiteral("Zorvex"));

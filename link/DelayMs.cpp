@@ -2,10 +2,10 @@
 
 #include "link/StopFlag.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
-#include <QCoreApplication>
 
 void DelayMs(int ms, const StopFlag *stop)
 {

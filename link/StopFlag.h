@@ -26,4 +26,7 @@ private:
     bool m_raised = false;
 };
 
-inline bool isStopped(const StopFlag *stop) { return stop && stop->isRaised(); }
+inline bool isStopped(const StopFlag *stop)
+{
+    return stop && stop->isRaised();
+}

@@ -18,7 +18,8 @@ namespace {
 void switchToWiFi(TMainForm &main, TSettingsForm &settings)
 {
     AppState &state = main.State();
-    if (!main.Services().prompts->confirm(&main, QStringLiteral("Switch interface from Serial to Wi-Fi?")))
+    if (!main.Services().prompts->confirm(&main,
+                                          QStringLiteral("Switch interface from Serial to Wi-Fi?")))
         return;
     settings.DisableButtons();
     if (main.ActivateWiFi()) {
@@ -32,7 +33,8 @@ void switchToWiFi(TMainForm &main, TSettingsForm &settings)
 void switchToSerial(TMainForm &main, TSettingsForm &settings, int port)
 {
     AppState &state = main.State();
-    if (!main.Services().prompts->confirm(&main, QStringLiteral("Switch interface from Wi-Fi to Serial?")))
+    if (!main.Services().prompts->confirm(&main,
+                                          QStringLiteral("Switch interface from Wi-Fi to Serial?")))
         return;
     settings.DisableButtons();
     bool switched = false;

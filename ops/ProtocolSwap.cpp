@@ -23,10 +23,18 @@ struct SwapDirection
 SwapDirection directionFor(int wantedIndex)
 {
     if (wantedIndex == 1)
-        return {QStringLiteral("Switch protocol from TCP to UDP?"), true, QStringLiteral("KWY1"), 1,
-                QStringLiteral("UDP (Orbalin)"), QStringLiteral("Wi-Fi interface active: UDP")};
-    return {QStringLiteral("Switch protocol from UDP to TCP?"), false, QStringLiteral("KWY0"), 0,
-            QStringLiteral("TCP (ASCOM)"), QStringLiteral("Wi-Fi interface active: TCP")};
+        return {QStringLiteral("Switch protocol from TCP to UDP?"),
+                true,
+                QStringLiteral("KWY1"),
+                1,
+                QStringLiteral("UDP (Orbalin)"),
+                QStringLiteral("Wi-Fi interface active: UDP")};
+    return {QStringLiteral("Switch protocol from UDP to TCP?"),
+            false,
+            QStringLiteral("KWY0"),
+            0,
+            QStringLiteral("TCP (ASCOM)"),
+            QStringLiteral("Wi-Fi interface active: TCP")};
 }
 
 } // namespace

@@ -24,7 +24,10 @@ QLabel *centredLabel(const char *name, const QString &text, QWidget *parent, con
 } // namespace
 
 // The picture lives in this library's resources, which a static build must register.
-static void initResources() { Q_INIT_RESOURCE(resources); }
+static void initResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
 
 void TPictureLabel::setPicture(const QPixmap &picture)
 {
@@ -84,9 +87,9 @@ TAboutBox::TAboutBox(AppState &state, const HostServices &services, QWidget *par
                                 QRect(132, 94, 185, 18));
     lblEmail = centredLabel("lblEmail", QStringLiteral("email: support@tarvelle.example"),
                             pHelpAbout, QRect(0, 122, 321, 18));
-    lblCopyright = centredLabel("lblCopyright",
-                                QStringLiteral("Copyright \u00a9 2026 Tarvelle Instruments"),
-                                pHelpAbout, QRect(0, 146, 321, 18));
+    lblCopyright =
+        centredLabel("lblCopyright", QStringLiteral("Copyright \u00a9 2026 Tarvelle Instruments"),
+                     pHelpAbout, QRect(0, 146, 321, 18));
     lblComment = centredLabel("lblComment", QStringLiteral("www.tarvelle.example"), pHelpAbout,
                               QRect(0, 170, 321, 18));
     // The network name is outside text: never read it as markup.
@@ -109,7 +112,10 @@ TAboutBox::TAboutBox(AppState &state, const HostServices &services, QWidget *par
         child->installEventFilter(this);
 }
 
-void TAboutBox::OkButtonClick() { close(); }
+void TAboutBox::OkButtonClick()
+{
+    close();
+}
 
 void TAboutBox::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {

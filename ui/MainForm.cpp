@@ -164,7 +164,10 @@ void TMainForm::buildControls()
     connect(bSwitch, &QPushButton::clicked, this, &TMainForm::bSwitchClick);
 }
 
-int TMainForm::ProtocolIndex() const { return m_protocolIndex; }
+int TMainForm::ProtocolIndex() const
+{
+    return m_protocolIndex;
+}
 
 void TMainForm::SetProtocolIndex(int index)
 {
@@ -184,7 +187,10 @@ void TMainForm::SetProtocolIndex(int index)
 
 // --- reporting ---------------------------------------------------------------
 
-void TMainForm::ClearLog() { Memo->clear(); }
+void TMainForm::ClearLog()
+{
+    Memo->clear();
+}
 
 void TMainForm::Log(const QString &line)
 {
@@ -195,7 +201,10 @@ void TMainForm::Log(const QString &line)
     Memo->moveCursor(QTextCursor::End);
 }
 
-void TMainForm::LogBlank() { Log(QString()); }
+void TMainForm::LogBlank()
+{
+    Log(QString());
+}
 
 QStringList TMainForm::LogLines() const
 {
@@ -207,11 +216,20 @@ QStringList TMainForm::LogLines() const
     return text.split(QLatin1Char('\n'));
 }
 
-void TMainForm::SetStatus(const QString &text) { lblActivePort->setText(text); }
+void TMainForm::SetStatus(const QString &text)
+{
+    lblActivePort->setText(text);
+}
 
-void TMainForm::ClearStatus() { lblActivePort->clear(); }
+void TMainForm::ClearStatus()
+{
+    lblActivePort->clear();
+}
 
-void TMainForm::Refresh() { repaint(); }
+void TMainForm::Refresh()
+{
+    repaint();
+}
 
 // --- handlers ----------------------------------------------------------------
 
@@ -239,7 +257,10 @@ void TMainForm::showEvent(QShowEvent *event)
     });
 }
 
-void TMainForm::FormShow() { RunStartupCheck(*this); }
+void TMainForm::FormShow()
+{
+    RunStartupCheck(*this);
+}
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
@@ -259,8 +280,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
         if (watched == first)
             FormKeyDown(key->key(), key->modifiers());
     }
-    if (event->type() == QEvent::FocusOut &&
-        (watched == m_tcpButton || watched == m_udpButton)) {
+    if (event->type() == QEvent::FocusOut && (watched == m_tcpButton || watched == m_udpButton)) {
         QWidget *next = QApplication::focusWidget();
         if (next != m_tcpButton && next != m_udpButton)
             rgProtocolExit();
@@ -284,11 +304,20 @@ void TMainForm::bSettingsClick()
     m_state.SettingsForm->activateWindow();
 }
 
-void TMainForm::MMEditSettingsClick() { bSettingsClick(); }
+void TMainForm::MMEditSettingsClick()
+{
+    bSettingsClick();
+}
 
-void TMainForm::bSwitchClick() { RunSwitch(*this); }
+void TMainForm::bSwitchClick()
+{
+    RunSwitch(*this);
+}
 
-void TMainForm::MMEditSwitchClick() { bSwitchClick(); }
+void TMainForm::MMEditSwitchClick()
+{
+    bSwitchClick();
+}
 
 void TMainForm::rgProtocolClick()
 {
@@ -298,13 +327,25 @@ void TMainForm::rgProtocolClick()
         rgProtocol->setToolTip(QStringLiteral("UDP (Orbalin)"));
 }
 
-void TMainForm::rgProtocolExit() { m_state.ProtocolTouched = true; }
+void TMainForm::rgProtocolExit()
+{
+    m_state.ProtocolTouched = true;
+}
 
-void TMainForm::MMFileResetClick() { RunWifiReset(*this); }
+void TMainForm::MMFileResetClick()
+{
+    RunWifiReset(*this);
+}
 
-void TMainForm::MMFileExitClick() { close(); }
+void TMainForm::MMFileExitClick()
+{
+    close();
+}
 
-void TMainForm::MMEditArvik60Click() { rgProtocol->setVisible(MMEditArvik60->isChecked()); }
+void TMainForm::MMEditArvik60Click()
+{
+    rgProtocol->setVisible(MMEditArvik60->isChecked());
+}
 
 void TMainForm::MMHelpContentsClick()
 {
@@ -319,10 +360,22 @@ void TMainForm::MMHelpAboutClick()
     m_state.AboutBox->activateWindow();
 }
 
-void TMainForm::SwapWiFiProtocol() { RunProtocolSwap(*this); }
+void TMainForm::SwapWiFiProtocol()
+{
+    RunProtocolSwap(*this);
+}
 
-bool TMainForm::ActivateWiFi() { return RunActivateWiFi(*this); }
+bool TMainForm::ActivateWiFi()
+{
+    return RunActivateWiFi(*this);
+}
 
-bool TMainForm::ActivateSerialFromTPC() { return RunActivateSerialFromTcp(*this); }
+bool TMainForm::ActivateSerialFromTPC()
+{
+    return RunActivateSerialFromTcp(*this);
+}
 
-bool TMainForm::ActivateSerialFromUDP() { return RunActivateSerialFromUdp(*this); }
+bool TMainForm::ActivateSerialFromUDP()
+{
+    return RunActivateSerialFromUdp(*this);
+}

@@ -82,19 +82,23 @@ TSettingsForm::TSettingsForm(AppState &state, const HostServices &services, QWid
     FormCreate();
 }
 
-TSettingsForm::~TSettingsForm() { FormDestroy(); }
+TSettingsForm::~TSettingsForm()
+{
+    FormDestroy();
+}
 
 void TSettingsForm::buildControls()
 {
     pSerial = makePanel("pSerial", this, QRect(0, 0, kClientWidth, 76));
-    lblSerial = makeLabel("lblSerial", QStringLiteral("Serial Port"), pSerial, QRect(8, 6, 120, 17),
-                          true);
+    lblSerial =
+        makeLabel("lblSerial", QStringLiteral("Serial Port"), pSerial, QRect(8, 6, 120, 17), true);
     cbComPort = new QComboBox(pSerial);
     cbComPort->setObjectName(QStringLiteral("cbComPort"));
     cbComPort->setEditable(true);
     cbComPort->setInsertPolicy(QComboBox::NoInsert);
     cbComPort->addItems({QStringLiteral("Not selected"), QStringLiteral("Com 1"),
-                         QStringLiteral("Com 2"), QStringLiteral("Com 3"), QStringLiteral("Com 4")});
+                         QStringLiteral("Com 2"), QStringLiteral("Com 3"),
+                         QStringLiteral("Com 4")});
     cbComPort->setGeometry(8, 32, 142, 24);
     lblArrow = makeLabel("lblArrow", QStringLiteral("<\u2014"), pSerial, QRect(152, 35, 26, 17));
     lblArrow->setAlignment(Qt::AlignCenter);
@@ -130,7 +134,10 @@ void TSettingsForm::buildControls()
 
 // --- creation, load and save ---------------------------------------------------
 
-QString TSettingsForm::portsDir() const { return PortsDirBeside(m_state.IniFilePath); }
+QString TSettingsForm::portsDir() const
+{
+    return PortsDirBeside(m_state.IniFilePath);
+}
 
 void TSettingsForm::FormCreate()
 {
@@ -211,7 +218,10 @@ void TSettingsForm::bSaveClick()
     SaveNetworkRecord(*store, name, save);
 }
 
-void TSettingsForm::bCloseClick() { close(); }
+void TSettingsForm::bCloseClick()
+{
+    close();
+}
 
 bool TSettingsForm::saveShowingErrors(QWidget *errorParent)
 {
@@ -225,7 +235,10 @@ bool TSettingsForm::saveShowingErrors(QWidget *errorParent)
     }
 }
 
-bool TSettingsForm::FormClose() { return saveShowingErrors(this); }
+bool TSettingsForm::FormClose()
+{
+    return saveShowingErrors(this);
+}
 
 void TSettingsForm::closeEvent(QCloseEvent *event)
 {
@@ -272,11 +285,20 @@ void TSettingsForm::EnableButtons()
 
 // --- tests -------------------------------------------------------------------------
 
-void TSettingsForm::bTestCOMClick() { RunTestCom(*this); }
+void TSettingsForm::bTestCOMClick()
+{
+    RunTestCom(*this);
+}
 
-void TSettingsForm::bTestWiFiClick() { RunTestWiFi(*this); }
+void TSettingsForm::bTestWiFiClick()
+{
+    RunTestWiFi(*this);
+}
 
-void TSettingsForm::bTestCOMsClick() { RunTestAll(*this); }
+void TSettingsForm::bTestCOMsClick()
+{
+    RunTestAll(*this);
+}
 
 // --- link operations -------------------------------------------------------------
 
@@ -293,7 +315,10 @@ QString TSettingsForm::SerialString(int ComPortNo, const QString &CmdStr, int Co
     return serialExchange().SerialString(ComPortNo, CmdStr, Count);
 }
 
-bool TSettingsForm::IsSerialActive(int ComPortNo) { return serialExchange().IsSerialActive(ComPortNo); }
+bool TSettingsForm::IsSerialActive(int ComPortNo)
+{
+    return serialExchange().IsSerialActive(ComPortNo);
+}
 
 QString TSettingsForm::TCPString(const QString &CmdStr, int Count)
 {
@@ -320,4 +345,7 @@ QString TSettingsForm::GetNetworkSSID()
     return m_services.networkName ? m_services.networkName->GetNetworkSSID() : QString();
 }
 
-int TSettingsForm::GetComPortNumber(const QString &AText) const { return ::GetComPortNumber(AText); }
+int TSettingsForm::GetComPortNumber(const QString &AText) const
+{
+    return ::GetComPortNumber(AText);
+}

@@ -23,7 +23,8 @@ class TSettingsForm : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TSettingsForm(AppState &state, const HostServices &services, QWidget *parent = nullptr);
+    explicit TSettingsForm(AppState &state, const HostServices &services,
+                           QWidget *parent = nullptr);
     ~TSettingsForm() override;
 
     QFrame *pSerial = nullptr;

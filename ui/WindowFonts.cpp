@@ -17,6 +17,12 @@ QFont fontWithFallbacks(const QString &family)
 
 } // namespace
 
-QFont MainWindowFont() { return fontWithFallbacks(QStringLiteral("MS Sans Serif")); }
+QFont MainWindowFont()
+{
+    return fontWithFallbacks(QStringLiteral("MS Sans Serif"));
+}
 
-QFont DialogFont() { return fontWithFallbacks(QStringLiteral("Tahoma")); }
+QFont DialogFont()
+{
+    return fontWithFallbacks(QStringLiteral("Tahoma"));
+}

@@ -58,7 +58,10 @@ bool EndToEnd::prepare(const QByteArray &ssid, const QString &iniText, bool list
     return true;
 }
 
-void EndToEnd::createWindows() { windows.create(&name); }
+void EndToEnd::createWindows()
+{
+    windows.create(&name);
+}
 
 ControllerSim *EndToEnd::addSerialController(int comNumber)
 {
@@ -81,7 +84,8 @@ QStringList EndToEnd::runsOf(const QList<ControllerSim::Received> &received)
             runs << last + QStringLiteral(" x") + QString::number(count);
     };
     for (const ControllerSim::Received &r : received) {
-        const QString item = QLatin1String(links.valueToKey(int(r.link))) + QLatin1Char(' ') + r.command;
+        const QString item =
+            QLatin1String(links.valueToKey(int(r.link))) + QLatin1Char(' ') + r.command;
         if (item != last) {
             flush();
             last = item;
@@ -93,4 +97,7 @@ QStringList EndToEnd::runsOf(const QList<ControllerSim::Received> &received)
     return runs;
 }
 
-QStringList EndToEnd::receivedRuns() const { return runsOf(m_received); }
+QStringList EndToEnd::receivedRuns() const
+{
+    return runsOf(m_received);
+}

@@ -46,9 +46,11 @@ void RunScenario(NetworkManagerMock &network, const Scenario &row)
         QCOMPARE(world.sim.activeInterface(), *row.simInterface);
     if (!row.savedLines.isEmpty()) {
         QVERIFY(world.windows.settings()->FormClose());
-        const QStringList lines = world.windows.iniText().split(QRegularExpression(QStringLiteral("\\r?\\n")));
+        const QStringList lines =
+            world.windows.iniText().split(QRegularExpression(QStringLiteral("\\r?\\n")));
         for (const QString &line : row.savedLines)
-            QVERIFY2(lines.contains(line), qPrintable(line + QStringLiteral(" in ") + lines.join(u'|')));
+            QVERIFY2(lines.contains(line),
+                     qPrintable(line + QStringLiteral(" in ") + lines.join(u'|')));
     }
     // Every operation ends with the buttons back and no second one running.
     QVERIFY(main->bSwitch->isEnabled());

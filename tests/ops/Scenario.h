@@ -15,8 +15,8 @@
 struct Scenario
 {
     // Before.
-    QString ini;                   // the settings file; "{PORT}" is the simulator's port
-    bool listen = true;            // the simulator listens on TCP and UDP
+    QString ini;        // the settings file; "{PORT}" is the simulator's port
+    bool listen = true; // the simulator listens on TCP and UDP
     ControllerSim::Interface interfaceKind = ControllerSim::Interface::Serial;
     ControllerSim::Protocol protocol = ControllerSim::Protocol::Tcp;
     ControllerSim::Faults faults;

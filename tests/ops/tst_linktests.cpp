@@ -60,7 +60,8 @@ void TestLinkTests::linkTests_data()
     s.received = QStringList{"Tcp ### x6", "Tcp KWGv! x1"};
     QTest::newRow("Test Wi-Fi over TCP") << s;
 
-    s.ini = DomeSection({"HostStr=127.0.0.1", "Port={PORT}", "Active=Serial", "Arvik-60=1", "Protocol=1"});
+    s.ini = DomeSection(
+        {"HostStr=127.0.0.1", "Port={PORT}", "Active=Serial", "Arvik-60=1", "Protocol=1"});
     s.protocol = ControllerSim::Protocol::Udp;
     s.log = wifiHeader + QStringList{"Zorvex active on Wi-Fi (UDP)", ""};
     s.status = QStringLiteral("Wi-Fi interface active: UDP");
@@ -73,7 +74,8 @@ void TestLinkTests::linkTests_data()
     s.act = testWifi;
     s.listen = false;
     s.ini = DomeSection({"HostStr=127.0.0.1", "Port={PORT}", "Active=Serial"});
-    s.log = wifiHeader + QStringList{"Wi-Fi connection not found", "Check Settings and try again", ""};
+    s.log =
+        wifiHeader + QStringList{"Wi-Fi connection not found", "Check Settings and try again", ""};
     s.status = QString();
     s.active = aiNone;
     s.savedLines = QStringList{"Active=Serial"}; // the remembered interface stays
@@ -89,8 +91,10 @@ void TestLinkTests::linkTests_data()
     s.act = testAll;
     s.ini = DomeSection({"HostStr=127.0.0.1", "Port={PORT}", "ComPort=97"});
     s.interfaceKind = ControllerSim::Interface::WiFi;
-    s.log = wifiHeader + QStringList{"Zorvex active on Wi-Fi (TCP)", "", "Testing COM ports...", "",
-                                     "Testing COM97", "", "No active serial connection", ""};
+    s.log = wifiHeader +
+            QStringList{
+                "Zorvex active on Wi-Fi (TCP)", "", "Testing COM ports...", "", "Testing COM97", "",
+                "No active serial connection",  ""};
     s.status = QStringLiteral("Wi-Fi interface active: TCP");
     s.index = 0;
     s.active = aiWiFi;

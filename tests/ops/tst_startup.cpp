@@ -22,7 +22,8 @@ private:
 void TestStartup::noWifiNetwork()
 {
     EndToEnd world(m_network);
-    QVERIFY(world.prepare(QByteArray(), DomeSection({"ComPort=97", "Active=Serial", "Autoscan=1"})));
+    QVERIFY(
+        world.prepare(QByteArray(), DomeSection({"ComPort=97", "Active=Serial", "Autoscan=1"})));
     world.createWindows();
     TMainForm *main = world.windows.main();
     main->show();
@@ -39,14 +40,16 @@ void TestStartup::startup_data()
     QTest::addColumn<Scenario>("row");
     const auto showMain = [](EndToEnd &w) { w.windows.main()->FormShow(); };
     const QStringList connected = {"Connected to Dome AP", ""};
-    const QStringList wasSerial = {"Zorvex was previously connected to the", "Serial interface on COM97", ""};
+    const QStringList wasSerial = {"Zorvex was previously connected to the",
+                                   "Serial interface on COM97", ""};
     const QStringList wasWifi = {"Zorvex was previously connected to the ", "WiFi interface", ""};
     const QStringList notActive = {"...but it does not appear to be active.", "Check Settings"};
 
     Scenario s;
     s.act = showMain;
     s.ini = QStringLiteral("[Other]\r\nActive=Serial\r\n");
-    s.log = connected + QStringList{"No record of previous configuration being saved.", "Check Settings", ""};
+    s.log = connected +
+            QStringList{"No record of previous configuration being saved.", "Check Settings", ""};
     s.status = QStringLiteral("Active Port");
     s.active = aiNone;
     s.settingsShown = true;
@@ -82,7 +85,8 @@ void TestStartup::startup_data()
 
     s = Scenario();
     s.act = showMain;
-    s.ini = DomeSection({"HostStr=127.0.0.1", "Port={PORT}", "Active=WiFi", "Autoscan=1", "Arvik-60=0"});
+    s.ini = DomeSection(
+        {"HostStr=127.0.0.1", "Port={PORT}", "Active=WiFi", "Autoscan=1", "Arvik-60=0"});
     s.interfaceKind = ControllerSim::Interface::WiFi;
     s.protocol = ControllerSim::Protocol::Udp;
     s.log = connected + wasWifi + notActive;
@@ -91,7 +95,8 @@ void TestStartup::startup_data()
     s.received = QStringList{"Tcp KWGv! x102"}; // UDP is never tried
     QTest::newRow("remembered Wi-Fi, Arvik-60 off, controller on UDP") << s;
 
-    s.ini = DomeSection({"HostStr=127.0.0.1", "Port={PORT}", "Active=WiFi", "Autoscan=1", "Arvik-60=1"});
+    s.ini = DomeSection(
+        {"HostStr=127.0.0.1", "Port={PORT}", "Active=WiFi", "Autoscan=1", "Arvik-60=1"});
     s.log = connected + wasWifi + QStringList{"Zorvex active on Wi-Fi (UDP)", ""};
     s.status = QStringLiteral("Wi-Fi interface active: UDP");
     s.index = 1;

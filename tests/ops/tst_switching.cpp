@@ -34,7 +34,8 @@ void clickUdpThenSwitch(EndToEnd &w)
     QApplication::setActiveWindow(main);
     QVERIFY(QTest::qWaitForWindowActive(main));
     QTRY_VERIFY(!main->LogLines().isEmpty()); // the start-up check has run
-    QTest::mouseClick(main->findChild<QRadioButton *>(QStringLiteral("rgProtocolUDP")), Qt::LeftButton);
+    QTest::mouseClick(main->findChild<QRadioButton *>(QStringLiteral("rgProtocolUDP")),
+                      Qt::LeftButton);
     QCOMPARE(main->ProtocolIndex(), 1);
     QCOMPARE(main->rgProtocol->toolTip(), QStringLiteral("UDP (Orbalin)"));
     QTest::mouseClick(main->bSwitch, Qt::LeftButton);
@@ -133,7 +134,8 @@ void TestSwitching::switching_data()
     s.selectorEnabled = false;
     s.active = aiSerial;
     s.received = QStringList{"Tcp KWY! x1", "Udp KWX! x1", "Serial ### x4"};
-    s.questions = QStringList{"Switch protocol from TCP to UDP?", "Switch interface from Wi-Fi to Serial?"};
+    s.questions =
+        QStringList{"Switch protocol from TCP to UDP?", "Switch interface from Wi-Fi to Serial?"};
     s.simInterface = ControllerSim::Interface::Serial;
     QTest::newRow("the next Switch is an interface switch again") << s;
 

@@ -38,7 +38,10 @@ WindowsFixture::WindowsFixture()
     };
 }
 
-WindowsFixture::~WindowsFixture() { destroy(); }
+WindowsFixture::~WindowsFixture()
+{
+    destroy();
+}
 
 void WindowsFixture::create(NetworkNameSource *nameSource)
 {

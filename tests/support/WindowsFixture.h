@@ -67,9 +67,9 @@ public:
     // Destroys them in reverse order, as at program end (the dialog saves once more).
     void destroy();
 
-    QString configDir() const;   // where Zorva.ini lives
-    QString portsDir() const;    // the ports folder beside it (created on demand)
-    QString iniText() const;     // the settings file as it is on disk
+    QString configDir() const; // where Zorva.ini lives
+    QString portsDir() const;  // the ports folder beside it (created on demand)
+    QString iniText() const;   // the settings file as it is on disk
     void writeIni(const QByteArray &bytes) const;
 
     TempConfig config;

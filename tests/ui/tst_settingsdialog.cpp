@@ -61,14 +61,16 @@ void TestSettingsDialog::load_data()
     QTest::newRow("everything saved")
         << QByteArray("[Dome AP]\r\nComPort=5\r\nHostStr=10.1.2.3\r\nPort=1234\r\nActive=Serial\r\n"
                       "Autoscan=1\r\nArvik-60=1\r\nProtocol=1\r\n")
-        << "10.1.2.3" << "1234" << true << true << 1 << int(aiSerial) << false << "COM5";
+        << "10.1.2.3"
+        << "1234" << true << true << 1 << int(aiSerial) << false << "COM5";
     QTest::newRow("other letter case and quotes")
         << QByteArray("[dome ap]\r\ncomport = \"12\"\r\nHOSTSTR='host.local'\r\nactive=WiFi\r\n"
                       "protocol=0\r\n")
-        << "host.local" << "54372" << false << false << 0 << int(aiWiFi) << true << "COM12";
+        << "host.local"
+        << "54372" << false << false << 0 << int(aiWiFi) << true << "COM12";
     QTest::newRow("Active compared exactly")
-        << QByteArray("[Dome AP]\r\nActive=wifi\r\nPort=$10\r\n") << "192.168.77.1" << "16"
-        << false << false << -1 << int(aiNone) << true << "COM2";
+        << QByteArray("[Dome AP]\r\nActive=wifi\r\nPort=$10\r\n") << "192.168.77.1"
+        << "16" << false << false << -1 << int(aiNone) << true << "COM2";
 }
 
 void TestSettingsDialog::load()
@@ -113,18 +115,22 @@ void TestSettingsDialog::save_data()
 
     const QString before = QStringLiteral("[Dome AP]\r\nActive=WiFi\r\n");
     QTest::newRow("everything")
-        << "COM4" << "54372" << int(aiSerial)
+        << "COM4"
+        << "54372" << int(aiSerial)
         << "[Dome AP]\r\nActive=Serial\r\nComPort=4\r\nHostStr=10.0.0.9\r\nPort=54372\r\n"
            "Autoscan=1\r\nArvik-60=0\r\nProtocol=-1\r\n";
     QTest::newRow("an empty Port field writes neither HostStr nor Port")
-        << "COM4" << "" << int(aiWiFi)
+        << "COM4"
+        << "" << int(aiWiFi)
         << "[Dome AP]\r\nActive=WiFi\r\nComPort=4\r\nAutoscan=1\r\nArvik-60=0\r\nProtocol=-1\r\n";
     QTest::newRow("a trailing blank after the port")
-        << "Not selected" << "54372 " << int(aiWiFi)
+        << "Not selected"
+        << "54372 " << int(aiWiFi)
         << "[Dome AP]\r\nActive=WiFi\r\nHostStr=10.0.0.9\r\nPort=54372\r\nAutoscan=1\r\n"
            "Arvik-60=0\r\nProtocol=-1\r\n";
     QTest::newRow("no known interface keeps the old Active")
-        << "COM4" << "80" << int(aiNone)
+        << "COM4"
+        << "80" << int(aiNone)
         << "[Dome AP]\r\nActive=WiFi\r\nComPort=4\r\nHostStr=10.0.0.9\r\nPort=80\r\nAutoscan=1\r\n"
            "Arvik-60=0\r\nProtocol=-1\r\n";
 }

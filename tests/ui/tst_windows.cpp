@@ -85,24 +85,42 @@ void TestWindows::namedControls_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
-    const QStringList main = {
-        "lblActivePort", "Active Port", "bSettings", "Se&ttings", "bSwitch", "&Switch",
-        "rgProtocol", "Protocol", "MMFile", "&File", "MMFileReset", "&Reset Wi-Fi",
-        "MMFileExit", "e&Xit", "MMEdit", "&Edit", "MMEditSettings", "&Settings...",
-        "MMEditSwitch", "S&witch", "MMEditAutoscan", "&Autoscan", "MMEditArvik60", "&Arvik-60",
-        "MMHelp", "&Help", "MMHelpContents", "&Contents...", "MMHelpAbout", "&About",
-        "rgProtocolTCP", "TCP/IP", "rgProtocolUDP", "UDP/IP", "Memo", "", "pControls", "",
-        "MMenu", ""};
+    const QStringList main = {"lblActivePort",  "Active Port",
+                              "bSettings",      "Se&ttings",
+                              "bSwitch",        "&Switch",
+                              "rgProtocol",     "Protocol",
+                              "MMFile",         "&File",
+                              "MMFileReset",    "&Reset Wi-Fi",
+                              "MMFileExit",     "e&Xit",
+                              "MMEdit",         "&Edit",
+                              "MMEditSettings", "&Settings...",
+                              "MMEditSwitch",   "S&witch",
+                              "MMEditAutoscan", "&Autoscan",
+                              "MMEditArvik60",  "&Arvik-60",
+                              "MMHelp",         "&Help",
+                              "MMHelpContents", "&Contents...",
+                              "MMHelpAbout",    "&About",
+                              "rgProtocolTCP",  "TCP/IP",
+                              "rgProtocolUDP",  "UDP/IP",
+                              "Memo",           "",
+                              "pControls",      "",
+                              "MMenu",          ""};
     const QStringList settings = {
-        "pSerial", "", "lblSerial", "Serial Port", "cbComPort", "", "lblArrow", "<\u2014",
-        "bTestCOM", "Test COMx", "pWiFi", "", "lblWifi", "Wi-Fi", "bTestWiFi", "Test Wi-Fi",
-        "lblHost", "Host", "edHost", "", "lblPort", "Port", "edPort", "", "pSave", "",
-        "bTestCOMs", "Test All", "bSave", "&Save", "bClose", "&Close"};
-    const QStringList about = {
-        "pHelpAbout", "", "zorvaicon", "", "lblProduct", "Zorvex Switcher",
-        "lblSubtitle", "Port Interface Utility", "lblVersion", "Version 1.3.3",
-        "lblDeveloper", "", "lblEmail", "", "lblCopyright", "", "lblComment", "",
-        "OkButton", "&Ok"};
+        "pSerial",   "",           "lblSerial", "Serial Port", "cbComPort", "",          "lblArrow",
+        "<\u2014",   "bTestCOM",   "Test COMx", "pWiFi",       "",          "lblWifi",   "Wi-Fi",
+        "bTestWiFi", "Test Wi-Fi", "lblHost",   "Host",        "edHost",    "",          "lblPort",
+        "Port",      "edPort",     "",          "pSave",       "",          "bTestCOMs", "Test All",
+        "bSave",     "&Save",      "bClose",    "&Close"};
+    const QStringList about = {"pHelpAbout",   "",
+                               "zorvaicon",    "",
+                               "lblProduct",   "Zorvex Switcher",
+                               "lblSubtitle",  "Port Interface Utility",
+                               "lblVersion",   "Version 1.3.3",
+                               "lblDeveloper", "",
+                               "lblEmail",     "",
+                               "lblCopyright", "",
+                               "lblComment",   "",
+                               "OkButton",     "&Ok"};
     const auto add = [](const char *window, const QStringList &pairs) {
         for (int i = 0; i < pairs.size(); i += 2)
             QTest::addRow("%s.%s", window, qPrintable(pairs[i]))
@@ -258,8 +276,8 @@ void TestWindows::busyState()
     TSettingsForm *settings = f.settings();
     const QList<QWidget *> busy = {main->bSwitch, settings->bTestCOM, settings->bTestCOMs,
                                    settings->bTestWiFi};
-    const QList<QWidget *> usable = {main->bSettings, settings->bSave, settings->bClose,
-                                     main->Memo, main->rgProtocol, settings->cbComPort,
+    const QList<QWidget *> usable = {main->bSettings,  settings->bSave,  settings->bClose,
+                                     main->Memo,       main->rgProtocol, settings->cbComPort,
                                      settings->edHost, settings->edPort};
 
     settings->DisableButtons();
@@ -267,9 +285,9 @@ void TestWindows::busyState()
         QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
     for (QWidget *w : usable)
         QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
-    for (QAction *a : {main->MMFileReset, main->MMFileExit, main->MMEditSettings,
-                       main->MMEditSwitch, main->MMEditAutoscan, main->MMEditArvik60,
-                       main->MMHelpContents, main->MMHelpAbout})
+    for (QAction *a :
+         {main->MMFileReset, main->MMFileExit, main->MMEditSettings, main->MMEditSwitch,
+          main->MMEditAutoscan, main->MMEditArvik60, main->MMHelpContents, main->MMHelpAbout})
         QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
     QVERIFY(QApplication::overrideCursor());
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
@@ -304,7 +322,8 @@ void TestWindows::f1OpensHelp_data()
     QTest::addColumn<int>("modifiers");
     for (const char *control : {"Memo", "bSettings", "rgProtocolTCP"}) {
         QTest::addRow("%s plain", control) << QString::fromLatin1(control) << int(Qt::NoModifier);
-        QTest::addRow("%s shift", control) << QString::fromLatin1(control) << int(Qt::ShiftModifier);
+        QTest::addRow("%s shift", control)
+            << QString::fromLatin1(control) << int(Qt::ShiftModifier);
         QTest::addRow("%s ctrl+alt", control)
             << QString::fromLatin1(control) << int(Qt::ControlModifier | Qt::AltModifier);
     }

@@ -8,8 +8,9 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("zorvex"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Zorvex port utility"));
+    // The application's title, used by its message boxes. Not the display name:
+    // that would be appended to every window's caption.
+    QApplication::setApplicationName(QStringLiteral("Zorvex port utility"));
     const std::unique_ptr<Platform> platform = MakePlatform();
     return RunApplication(platform->services);
 }

@@ -6,7 +6,3 @@
 // integer, else the last one, else 0. Reading allows leading blanks and a sign,
 // so "Com 1" gives 1, "COM12" 12, "COM123" 23 and "COM3 " 0.
 int GetComPortNumber(const QString &AText);
-
-// Strict integer reading of a whole text: optional leading blanks, an optional
-// sign, then only decimal digits.
-bool ReadWholeInteger(const QString &text, int *value);

@@ -1,10 +1,7 @@
 #include "host/NetworkRecord.h"
 
+#include "host/IntegerText.h"
 #include "host/ProfileStore.h"
-#include "link/PortValue.h"
-
-#include <limits>
-#include <optional>
 
 namespace {
 
@@ -15,56 +12,6 @@ const QString kActive = QStringLiteral("Active");
 const QString kAutoscan = QStringLiteral("Autoscan");
 const QString kArvik60 = QStringLiteral("Arvik-60");
 const QString kProtocol = QStringLiteral("Protocol");
-
-int DigitValue(char16_t c, int base)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (base == 16 && c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (base == 16 && c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
-// A whole text as an integer: leading blanks, an optional sign, then decimal
-// digits, or hex digits after "$" or "0x", and nothing after them.
-std::optional<int> WholeInteger(const QString &text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    int base = 10;
-    if (i < n && text[i] == u'$') {
-        base = 16;
-        ++i;
-    } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
-        base = 16;
-        i += 2;
-    }
-    if (i == n)
-        return std::nullopt;
-    qint64 value = 0;
-    for (; i < n; ++i) {
-        const int digit = DigitValue(text[i].unicode(), base);
-        if (digit < 0)
-            return std::nullopt;
-        value = value * base + digit;
-        if (value > qint64(std::numeric_limits<int>::max()) + 1)
-            return std::nullopt;
-    }
-    if (negative)
-        value = -value;
-    if (value > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return int(value);
-}
 
 int ReadInteger(ProfileStore &store, const QString &section, const QString &key, int defaultValue)
 {

@@ -2,7 +2,6 @@
 #include "host/PortListLinux.h"
 #include "host/SerialDevice.h"
 #include "host/SettingsLocation.h"
-#include "link/PortValue.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,8 +13,6 @@ class TestPortNumbers : public QObject
 private Q_SLOTS:
     void comPortNumber_data();
     void comPortNumber();
-    void leadingInteger_data();
-    void leadingInteger();
     void deviceForPort_data();
     void deviceForPort();
     void mappedPortWins();
@@ -40,6 +37,8 @@ void TestPortNumbers::comPortNumber_data()
     QTest::newRow("plus sign") << "COM+5" << 5;
     QTest::newRow("single digit") << "7" << 7;
     QTest::newRow("list entry") << "ttyUSB0 - COM33" << 33;
+    QTest::newRow("hex digit after $, as the integer parser reads it") << "COM$A" << 10;
+    QTest::newRow("tab then digit") << "COM\t4" << 4;
     QTest::newRow("non-ASCII digit") << QString::fromUtf8("COM\u0663") << 0;
 }
 
@@ -48,30 +47,6 @@ void TestPortNumbers::comPortNumber()
     QFETCH(QString, text);
     QFETCH(int, expected);
     QCOMPARE(GetComPortNumber(text), expected);
-}
-
-void TestPortNumbers::leadingInteger_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("plain") << "54372" << 54372;
-    QTest::newRow("trailing blank") << "54372 " << 54372;
-    QTest::newRow("leading blanks") << "  80" << 80;
-    QTest::newRow("trailing junk") << "80abc" << 80;
-    QTest::newRow("dollar hex") << "$1F" << 31;
-    QTest::newRow("0x hex") << "0x10" << 16;
-    QTest::newRow("negative") << "-1" << -1;
-    QTest::newRow("empty") << "" << 0;
-    QTest::newRow("letters") << "abc" << 0;
-    QTest::newRow("sign only") << "-" << 0;
-    QTest::newRow("overflow") << "99999999999" << 0;
-}
-
-void TestPortNumbers::leadingInteger()
-{
-    QFETCH(QString, text);
-    QFETCH(int, expected);
-    QCOMPARE(LeadingInteger(text), expected);
 }
 
 void TestPortNumbers::deviceForPort_data()

@@ -8,7 +8,23 @@
 #include <algorithm>
 #include <map>
 
-PortListLinux::PortListLinux(QString portsDir) : m_portsDir(std::move(portsDir)) {}
+namespace {
+
+// The description, else the manufacturer, on one line; empty when neither says anything.
+QString deviceDetails(const SystemPortInfo &info)
+{
+    const QString description = info.description.simplified();
+    return description.isEmpty() ? info.manufacturer.simplified() : description;
+}
+
+} // namespace
+
+PortListLinux::PortListLinux(QString portsDir, PresentPorts present)
+    : m_portsDir(std::move(portsDir)), m_present(std::move(present))
+{
+    if (!m_present)
+        m_present = &PortListLinux::availablePorts;
+}
 
 QStringList PortListLinux::mappedPorts() const
 {
@@ -32,13 +48,18 @@ QStringList PortListLinux::mappedPorts() const
     return result;
 }
 
-QStringList PortListLinux::systemPorts(const QStringList &presentDeviceNames)
+QStringList PortListLinux::systemPorts(const QList<SystemPortInfo> &present)
 {
     std::map<int, QString> byNumber;
-    for (const QString &device : presentDeviceNames) {
-        const int number = TablePortNumber(device);
-        if (number > 0)
-            byNumber.emplace(number, device + QStringLiteral(" - COM") + QString::number(number));
+    for (const SystemPortInfo &info : present) {
+        const int number = TablePortNumber(info.portName);
+        if (number <= 0)
+            continue;
+        QString entry = info.portName;
+        const QString details = deviceDetails(info);
+        if (!details.isEmpty())
+            entry += QLatin1Char(' ') + details;
+        byNumber.emplace(number, entry + QStringLiteral(" - COM") + QString::number(number));
     }
     QStringList result;
     for (const auto &entry : byNumber)
@@ -46,11 +67,16 @@ QStringList PortListLinux::systemPorts(const QStringList &presentDeviceNames)
     return result;
 }
 
-QStringList PortListLinux::serialPorts() const
+QList<SystemPortInfo> PortListLinux::availablePorts()
 {
-    QStringList present;
+    QList<SystemPortInfo> present;
     const auto ports = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo &info : ports)
-        present << info.portName();
-    return mappedPorts() + systemPorts(present);
+        present.append({info.portName(), info.description(), info.manufacturer()});
+    return present;
+}
+
+QStringList PortListLinux::serialPorts() const
+{
+    return mappedPorts() + systemPorts(m_present());
 }

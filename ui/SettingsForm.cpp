@@ -157,6 +157,16 @@ void TSettingsForm::fillPortList()
     cbComPort->setEditText(QString());
 }
 
+void TSettingsForm::showEvent(QShowEvent *event)
+{
+    // Devices plugged in since the last showing are listed; what the user or the
+    // settings put in the port box stays.
+    const QString text = cbComPort->currentText();
+    fillPortList();
+    cbComPort->setEditText(text);
+    QWidget::showEvent(event);
+}
+
 void TSettingsForm::loadSettings()
 {
     const QString name = GetNetworkSSID();

@@ -17,6 +17,9 @@ private Q_SLOTS:
     void deviceForPort();
     void mappedPortWins();
     void listOrder();
+    void deviceDetails_data();
+    void deviceDetails();
+    void listAsksEachTime();
     void settingsDirectory();
     void settingsDirectoryFallsBack();
 };
@@ -89,10 +92,76 @@ void TestPortNumbers::listOrder()
     QVERIFY(QFile::link(QStringLiteral("/nonexistent"), dir.filePath(QStringLiteral("COM40"))));
     PortListLinux list(dir.path());
     QCOMPARE(list.mappedPorts(), QStringList({"COM3", "COM12", "COM40"}));
-    QCOMPARE(PortListLinux::systemPorts({"ttyACM0", "ttyUSB1", "ttyS0", "ttyAMA0", "ttyUSB01"}),
+    QCOMPARE(PortListLinux::systemPorts({{"ttyACM0", {}, {}},
+                                         {"ttyUSB1", {}, {}},
+                                         {"ttyS0", {}, {}},
+                                         {"ttyAMA0", {}, {}},
+                                         {"ttyUSB01", {}, {}}}),
              QStringList({"ttyS0 - COM1", "ttyUSB1 - COM34", "ttyACM0 - COM65"}));
     for (const QString &entry : list.serialPorts())
         QVERIFY2(GetComPortNumber(entry) > 0, qPrintable(entry));
+}
+
+void TestPortNumbers::deviceDetails_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("manufacturer");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("number");
+    QTest::newRow("description") << "ttyUSB0"
+                                 << "CP2102 USB to UART Bridge Controller"
+                                 << "Silicon Labs"
+                                 << "ttyUSB0 CP2102 USB to UART Bridge Controller - COM33" << 33;
+    QTest::newRow("manufacturer only") << "ttyACM2"
+                                       << ""
+                                       << "Arduino (www.arduino.cc)"
+                                       << "ttyACM2 Arduino (www.arduino.cc) - COM67" << 67;
+    QTest::newRow("nothing to add") << "ttyS3"
+                                    << ""
+                                    << ""
+                                    << "ttyS3 - COM4" << 4;
+    QTest::newRow("blank description, manufacturer") << "ttyUSB5"
+                                                     << "  "
+                                                     << "FTDI"
+                                                     << "ttyUSB5 FTDI - COM38" << 38;
+    QTest::newRow("line breaks and runs of blanks") << "ttyUSB1"
+                                                    << " USB\n  Serial\t"
+                                                    << ""
+                                                    << "ttyUSB1 USB Serial - COM34" << 34;
+    // A description ending in digits still leaves the number at the end.
+    QTest::newRow("description ending in digits") << "ttyUSB31"
+                                                  << "FT232R USB UART 2"
+                                                  << ""
+                                                  << "ttyUSB31 FT232R USB UART 2 - COM64" << 64;
+}
+
+void TestPortNumbers::deviceDetails()
+{
+    QFETCH(QString, device);
+    QFETCH(QString, description);
+    QFETCH(QString, manufacturer);
+    QFETCH(QString, entry);
+    QFETCH(int, number);
+    const QStringList entries = PortListLinux::systemPorts({{device, description, manufacturer}});
+    QCOMPARE(entries, QStringList{entry});
+    QCOMPARE(GetComPortNumber(entries.first()), number);
+}
+
+void TestPortNumbers::listAsksEachTime()
+{
+    // The ports folder and the system's devices are read again on every call,
+    // so a device plugged in later shows up; folder entries keep the user's names.
+    QTemporaryDir dir;
+    QList<SystemPortInfo> present;
+    PortListLinux list(dir.path(), [&present] { return present; });
+    QCOMPARE(list.serialPorts(), QStringList());
+    present.append({"ttyUSB2", "USB Serial", "QinHeng"});
+    QFile mapped(dir.filePath(QStringLiteral("COM5")));
+    QVERIFY(mapped.open(QIODevice::WriteOnly));
+    QCOMPARE(list.serialPorts(), QStringList({"COM5", "ttyUSB2 USB Serial - COM35"}));
+    present.clear();
+    QCOMPARE(list.serialPorts(), QStringList({"COM5"}));
 }
 
 void TestPortNumbers::settingsDirectory()

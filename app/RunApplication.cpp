@@ -1,6 +1,6 @@
 #include "app/RunApplication.h"
 
-#include "app/AppState.h"
+#include "ui/AppState.h"
 #include "ui/AboutBox.h"
 #include "ui/MainForm.h"
 #include "ui/SettingsForm.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppState.h"
 #include "ops/OpsLog.h"
+#include "ops/SharedState.h"
 
 // Lets one operation run at a time. The waits of an operation keep window
 // events flowing, so without this a menu item or button could start a second
@@ -9,7 +9,7 @@
 class OperationGuard
 {
 public:
-    explicit OperationGuard(AppState &state) : m_state(state), m_entered(!state.OperationRunning)
+    explicit OperationGuard(SharedState &state) : m_state(state), m_entered(!state.OperationRunning)
     {
         if (m_entered)
             m_state.OperationRunning = true;
@@ -28,6 +28,6 @@ public:
     bool entered() const { return m_entered; }
 
 private:
-    AppState &m_state;
+    SharedState &m_state;
     bool m_entered;
 };

@@ -8,11 +8,8 @@
 #include "host/ProfileStore.h"
 #include "host/SerialDevice.h"
 #include "host/SettingsWriteError.h"
+#include "link/ControllerExchanges.h"
 #include "link/DelayMs.h"
-#include "link/PortValue.h"
-#include "link/SerialExchange.h"
-#include "link/TcpExchange.h"
-#include "link/UdpExchange.h"
 #include "ops/LinkTests.h"
 #include "ui/MainForm.h"
 #include "ui/UiLog.h"
@@ -312,42 +309,40 @@ void TSettingsForm::bTestCOMsClick()
 
 // --- link operations -------------------------------------------------------------
 
-SerialExchange TSettingsForm::serialExchange()
+ControllerExchanges TSettingsForm::exchanges() const
 {
-    const QString dir = portsDir();
-    return SerialExchange(
-        m_state.MainForm->VaCom, [dir](int n) { return SerialDeviceForPort(n, dir); },
-        &m_state.Closing);
+    return ControllerExchanges(m_state.MainForm->VaCom, edHost->text(), edPort->text(), portsDir(),
+                               &m_state.Closing);
 }
 
 QString TSettingsForm::SerialString(int ComPortNo, const QString &CmdStr, int Count)
 {
-    return serialExchange().SerialString(ComPortNo, CmdStr, Count);
+    return exchanges().SerialString(ComPortNo, CmdStr, Count);
 }
 
 bool TSettingsForm::IsSerialActive(int ComPortNo)
 {
-    return serialExchange().IsSerialActive(ComPortNo);
+    return exchanges().IsSerialActive(ComPortNo);
 }
 
 QString TSettingsForm::TCPString(const QString &CmdStr, int Count)
 {
-    return TcpExchange(edHost->text(), edPort->text(), &m_state.Closing).TCPString(CmdStr, Count);
+    return exchanges().TCPString(CmdStr, Count);
 }
 
 bool TSettingsForm::IsWifiActiveTCP()
 {
-    return TcpExchange(edHost->text(), edPort->text(), &m_state.Closing).IsWifiActiveTCP();
+    return exchanges().IsWifiActiveTCP();
 }
 
 QString TSettingsForm::UDPString(const QString &CmdStr, int Count)
 {
-    return UdpExchange(edHost->text(), edPort->text(), &m_state.Closing).UDPString(CmdStr, Count);
+    return exchanges().UDPString(CmdStr, Count);
 }
 
 bool TSettingsForm::IsWifiActiveUDP()
 {
-    return UdpExchange(edHost->text(), edPort->text(), &m_state.Closing).IsWifiActiveUDP();
+    return exchanges().IsWifiActiveUDP();
 }
 
 QString TSettingsForm::GetNetworkSSID()

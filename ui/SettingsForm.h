@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppState.h"
+#include "ui/AppState.h"
 #include "ui/HostServices.h"
 
 #include <QWidget>
@@ -13,7 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class PortListSource;
-class SerialExchange;
+class ControllerExchanges;
 
 // The settings dialog: the serial port, the controller's Wi-Fi address, the
 // three link tests and Save. It also carries the link operations and the busy
@@ -82,7 +82,8 @@ private:
     void fillPortList();
     void loadSettings();
     QString portsDir() const;
-    SerialExchange serialExchange();
+    // The exchanges over the current Host and Port fields and the ports folder.
+    ControllerExchanges exchanges() const;
     // Runs the save; a failed write goes to the application's error display.
     bool saveShowingErrors(QWidget *errorParent);
 

@@ -2,7 +2,7 @@
 
 #include "EndToEnd.h"
 
-#include "app/AppState.h"
+#include "ui/AppState.h"
 
 #include <QMetaType>
 #include <QStringList>

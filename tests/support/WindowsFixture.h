@@ -2,7 +2,7 @@
 
 #include "TempConfig.h"
 
-#include "app/AppState.h"
+#include "ui/AppState.h"
 #include "host/NetworkNameSource.h"
 #include "ui/HelpViewer.h"
 #include "ui/HostServices.h"

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "link/StopFlag.h"
+
+#include <QtGlobal>
+
+// Which of the controller's two host interfaces the program believes is active.
+enum TActiveInterface : quint8
+{
+    aiSerial = 0,
+    aiWiFi = 1,
+    aiNone = 2
+};
+
+// What the operations share for the whole run, whatever shows them: windows or
+// a terminal.
+struct SharedState
+{
+    TActiveInterface ActiveInterface = aiSerial;
+    bool ProtocolTouched = false; // the protocol selector just lost the focus
+
+    // An operation is running: no second one may start inside its waits.
+    bool OperationRunning = false;
+
+    // Raised when the program is ending, so that a waiting exchange ends at once.
+    StopFlag Closing;
+};

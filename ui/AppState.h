@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ops/SharedState.h"
+
+#include <QString>
+
+class TMainForm;
+class TSettingsForm;
+class TAboutBox;
+
+// The process-wide values of the windowed program: what the operations share,
+// the three windows and where the settings file lives. One instance lives for
+// the whole run (app/RunApplication.cpp); tests make their own.
+struct AppState : SharedState
+{
+    TMainForm *MainForm = nullptr;
+    TSettingsForm *SettingsForm = nullptr;
+    TAboutBox *AboutBox = nullptr;
+
+    QString IniFileName; // "Zorva.ini", set when the main window is created
+    QString IniFilePath; // full path of the settings file
+};

@@ -1,14 +1,9 @@
 #include "app/HelpViewerWindows.h"
 
-#include <QCoreApplication>
-#include <QDir>
-
-#include <htmlhelp.h>
-#include <qt_windows.h>
+#include "win32/Folders.h"
+#include "win32/HtmlHelp.h"
 
 void HelpViewerWindows::showContents()
 {
-    const QString file = QDir::toNativeSeparators(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Zorva.chm")));
-    HtmlHelpW(nullptr, reinterpret_cast<LPCWSTR>(file.utf16()), HH_DISPLAY_TOC, 0);
+    win32::ShowHelpContents(win32::FileBesideProgram(L"Zorva.chm"));
 }

@@ -4,19 +4,13 @@
 #include <QStandardPaths>
 
 #ifdef Q_OS_WIN
-#include <qt_windows.h>
-#include <shlobj.h>
+#include "win32/Folders.h"
 #endif
 
 QString UserConfigBase()
 {
 #ifdef Q_OS_WIN
-    PWSTR path = nullptr;
-    QString result;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &path)))
-        result = QDir::fromNativeSeparators(QString::fromWCharArray(path));
-    CoTaskMemFree(path);
-    return result;
+    return QDir::fromNativeSeparators(QString::fromStdWString(win32::RoamingAppDataFolder()));
 #else
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 #endif
@@ -39,6 +33,10 @@ QString JoinPath(const QString &left, const QString &right)
 
 QString SettingsDirectory(const QString &base)
 {
+#ifdef Q_OS_WIN
+    return QDir::fromNativeSeparators(QString::fromStdWString(
+        win32::SettingsFolder(QDir::toNativeSeparators(base).toStdWString())));
+#else
     const auto usable = [](const QString &dir) { return QDir().mkpath(dir); };
     const QString full =
         JoinPath(JoinPath(base, QStringLiteral("Tarvelle")), QStringLiteral("Zorvex"));
@@ -48,4 +46,5 @@ QString SettingsDirectory(const QString &base)
     if (usable(shorter))
         return shorter;
     return base;
+#endif
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing the utility needs on Debian 12.
+# Installs what building, running and testing the utility needs on Debian 12
+# (mingw-w64 and Wine build and run the Windows code's tests).
 # Safe to run again: only missing packages are installed.
 set -euo pipefail
 
@@ -8,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-qpa-plugins
   libgl-dev fonts-dejavu-core
   dbus dbus-daemon python3 python3-dbus python3-dbusmock
+  g++-mingw-w64-x86-64-posix wine wine64
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "host/HostLog.h"
 #include "host/IniDocument.h"
+#include "host/SettingsFileLock.h"
 #include "host/SettingsWriteError.h"
 
 #include <QFile>
@@ -9,9 +10,29 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
-IniFileStore::IniFileStore(QString path, qint64 maxBytes)
-    : m_path(std::move(path)), m_maxBytes(maxBytes)
+namespace {
+
+// Gives the new file the old one's owner, group and permissions before it
+// takes the old one's place. Only root may give a file away: anyone else
+// keeps the file as theirs (an owner that is not allowed is no failure).
+void KeepOwnerAndMode(int fd, const struct stat &old, const QString &path)
+{
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM && errno != EINVAL)
+        throw SettingsWriteError(path, qt_error_string(errno));
+    // After the owner: changing it may clear the set-id bits.
+    if (::fchmod(fd, old.st_mode & 07777) != 0)
+        throw SettingsWriteError(path, qt_error_string(errno));
+}
+
+} // namespace
+
+IniFileStore::IniFileStore(QString path, qint64 maxBytes, int lockWaitMs)
+    : m_path(std::move(path)), m_maxBytes(maxBytes), m_lockWaitMs(lockWaitMs)
 {
 }
 
@@ -35,7 +56,16 @@ QString IniFileStore::readString(const QString &section, const QString &key,
 
 void IniFileStore::writeString(const QString &section, const QString &key, const QString &value)
 {
+    writeKeys(section, {{key, value}});
+}
+
+void IniFileStore::writeKeys(const QString &section, const ProfileEntries &entries)
+{
+    // Held from the read to the rename, so no other writer comes between.
+    const SettingsFileLock lock(m_path, m_lockWaitMs);
+
     QByteArray bytes;
+    std::optional<struct stat> old;
     if (QFileInfo::exists(m_path)) {
         // Opening for writing as well makes a read-only file fail here, as it
         // would with the profile service, although a rename could replace it.
@@ -47,13 +77,18 @@ void IniFileStore::writeString(const QString &section, const QString &key, const
         if (file.size() > m_maxBytes)
             throw SettingsWriteError(
                 m_path, QStringLiteral("the file is larger than %1 bytes").arg(m_maxBytes));
+        struct stat status = {};
+        if (::fstat(file.handle(), &status) != 0)
+            throw SettingsWriteError(m_path, qt_error_string(errno));
+        old = status;
         bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
             throw SettingsWriteError(m_path, file.errorString());
     }
 
     IniDocument document(bytes);
-    document.setValue(section, key, value);
+    for (const auto &[key, value] : entries)
+        document.setValue(section, key, value);
 
     // Unbuffered, so every failed write shows here: a write that fails only
     // while the buffer is flushed at commit would go unnoticed and a cut-off
@@ -61,16 +96,18 @@ void IniFileStore::writeString(const QString &section, const QString &key, const
     QSaveFile out(m_path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw SettingsWriteError(m_path, out.errorString());
+    // Without a commit the temporary file is discarded and the old one stays.
+    if (old)
+        KeepOwnerAndMode(out.handle(), *old, m_path);
     const QByteArray written = document.toBytes();
     qint64 done = 0;
     while (done < written.size()) {
         const qint64 n = out.write(written.constData() + done, written.size() - done);
-        // Without a commit the temporary file is discarded and the old one stays.
         if (n <= 0)
             throw SettingsWriteError(m_path, out.errorString());
         done += n;
     }
     if (!out.commit())
         throw SettingsWriteError(m_path, out.errorString());
-    qCDebug(lcHost) << "settings written:" << section << key;
+    qCDebug(lcHost) << "settings written:" << section << entries.size() << "keys";
 }

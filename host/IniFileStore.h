@@ -7,7 +7,14 @@
 // The settings file on systems without a profile service: an IniDocument read
 // afresh for every call and written back whole through a temporary file that
 // replaces the old one only when it is complete, so a failed write (a full
-// disk, a read-only folder) leaves the old file as it was.
+// disk, a read-only folder) leaves the old file as it was. The new file keeps
+// the old one's owner, group and permissions, so a save run as another user
+// (under sudo) does not take the file away from its owner.
+//
+// Every write is one read-change-write of the whole file under the file's
+// lock (SettingsFileLock, waited for at most lockWaitMs): writers in several
+// processes take turns, and none loses what another wrote. writeKeys writes a
+// whole record that way, all or nothing.
 //
 // Files larger than maxBytes are read only up to that size, and are not
 // written at all (SettingsWriteError): rewriting a file that was only partly
@@ -16,16 +23,20 @@ class IniFileStore : public ProfileStore
 {
 public:
     static constexpr qint64 DefaultMaxBytes = 4 * 1024 * 1024;
+    static constexpr int DefaultLockWaitMs = 3000;
 
-    explicit IniFileStore(QString path, qint64 maxBytes = DefaultMaxBytes);
+    explicit IniFileStore(QString path, qint64 maxBytes = DefaultMaxBytes,
+                          int lockWaitMs = DefaultLockWaitMs);
 
     QString readString(const QString &section, const QString &key,
                        const QString &defaultValue) override;
     void writeString(const QString &section, const QString &key, const QString &value) override;
+    void writeKeys(const QString &section, const ProfileEntries &entries) override;
 
     QString path() const { return m_path; }
 
 private:
     QString m_path;
     qint64 m_maxBytes;
+    int m_lockWaitMs;
 };

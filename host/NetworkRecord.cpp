@@ -46,17 +46,18 @@ NetworkRecord LoadNetworkRecord(ProfileStore &store, const QString &ssid)
 
 void SaveNetworkRecord(ProfileStore &store, const QString &ssid, const NetworkSave &save)
 {
-    const QString section = SectionNameForSsid(ssid);
+    ProfileEntries entries;
     if (save.comPort != 0)
-        store.writeString(section, kComPort, QString::number(save.comPort));
+        entries.append({kComPort, QString::number(save.comPort)});
     const int portValue = LeadingInteger(save.portText);
     if (portValue != 0) {
-        store.writeString(section, kHost, save.hostText);
-        store.writeString(section, kPort, QString::number(portValue));
+        entries.append({kHost, save.hostText});
+        entries.append({kPort, QString::number(portValue)});
     }
     if (!save.active.isEmpty())
-        store.writeString(section, kActive, save.active);
-    store.writeString(section, kAutoscan, BoolText(save.autoscan));
-    store.writeString(section, kArvik60, BoolText(save.arvik60));
-    store.writeString(section, kProtocol, QString::number(save.protocol));
+        entries.append({kActive, save.active});
+    entries.append({kAutoscan, BoolText(save.autoscan)});
+    entries.append({kArvik60, BoolText(save.arvik60)});
+    entries.append({kProtocol, QString::number(save.protocol)});
+    store.writeKeys(SectionNameForSsid(ssid), entries);
 }

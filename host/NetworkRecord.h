@@ -41,6 +41,9 @@ struct NetworkSave
 // Writes, in this order: ComPort when not 0; HostStr and Port when the Port
 // value (the integer the Port text begins with) is not 0; Active when not
 // empty; Autoscan and Arvik-60 as "1"/"0"; Protocol. Keys not written keep what
-// the file held. A failed write throws SettingsWriteError and ends the save at
-// that key.
+// the file held. The keys go to the store in one writeKeys call: IniFileStore
+// makes them one change of the file (a failure writes none of them, and a save
+// in another process never comes between), the profile service takes them one
+// by one (a failed write ends the save at that key). Either way a failure
+// throws SettingsWriteError.
 void SaveNetworkRecord(ProfileStore &store, const QString &ssid, const NetworkSave &save);

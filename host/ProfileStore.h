@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <utility>
+
+// Keys and their values, in the order they are to be written.
+using ProfileEntries = QList<std::pair<QString, QString>>;
 
 // Key-by-key access to the settings file, the way the platform's profile
 // service offers it: each call reads or rewrites the file on its own. Section
@@ -20,4 +26,14 @@ public:
     // the key as needed and leaving everything else as it was. Throws
     // SettingsWriteError when the file cannot be written.
     virtual void writeString(const QString &section, const QString &key, const QString &value) = 0;
+
+    // Writes the entries into the section, in order, as writeString does one
+    // by one - which is what this default does, so a failure leaves the keys
+    // before it written. A store that can do better writes them as one change
+    // of the file: all or nothing, and never mixed with another writer's.
+    virtual void writeKeys(const QString &section, const ProfileEntries &entries)
+    {
+        for (const auto &[key, value] : entries)
+            writeString(section, key, value);
+    }
 };

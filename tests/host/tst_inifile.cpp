@@ -1,5 +1,6 @@
 #include "host/IniDocument.h"
 #include "host/IniFileStore.h"
+#include "host/SettingsFileLock.h"
 #include "host/SettingsWriteError.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 // The settings file's line model and its store on disk.
@@ -31,6 +33,12 @@ private Q_SLOTS:
     void storeHandlesManyLines();
     void writeFailures_data();
     void writeFailures();
+    void storeWritesKeysInOrder();
+    void storeKeepsOwnerAndMode_data();
+    void storeKeepsOwnerAndMode();
+    void storeWaitsForTheLock();
+    void storeGivesUpOnAHeldLock();
+    void storeIgnoresALeftOverLockFile();
 };
 
 namespace {
@@ -417,6 +425,120 @@ void TestIniFile::writeFailures()
     else if (QFileInfo(path).isFile())
         files << QStringLiteral("Zorva.ini");
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), files);
+}
+
+void TestIniFile::storeWritesKeysInOrder()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Zorva.ini"));
+    QVERIFY(WriteAll(path, "[Work]\r\nPort=1\r\n"));
+    IniFileStore store(path);
+    store.writeKeys("Home", {{"b", "1"}, {"a", "2"}, {"B", "3"}, {"c", "4"}});
+    QCOMPARE(ReadAll(path), QByteArray("[Work]\r\nPort=1\r\n\r\n[Home]\r\nb=3\r\na=2\r\nc=4\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Zorva.ini"});
+}
+
+void TestIniFile::storeKeepsOwnerAndMode_data()
+{
+    // Tests run as root in CI, as a save under sudo does; the rows that give
+    // the file to another user need root.
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("otherOwner"); // nobody's (65534), else the tester's
+    QTest::newRow("0600") << 0600 << false;
+    QTest::newRow("0640") << 0640 << false;
+    QTest::newRow("0664") << 0664 << false;
+    QTest::newRow("0444") << 0444 << false;
+    QTest::newRow("another user's 0600") << 0600 << true;
+    QTest::newRow("another user's 0640") << 0640 << true;
+    QTest::newRow("another user's 0444") << 0444 << true;
+}
+
+void TestIniFile::storeKeepsOwnerAndMode()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, otherOwner);
+    const bool root = ::geteuid() == 0;
+    if (otherOwner && !root)
+        QSKIP("only root can give a file to another user");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Zorva.ini"));
+    const QByteArray before = "[Home]\nPort=1\n";
+    QVERIFY(WriteAll(path, before));
+    const QByteArray name = QFile::encodeName(path);
+    if (otherOwner)
+        QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+    QCOMPARE(::chmod(name.constData(), mode_t(mode)), 0);
+    struct stat old = {};
+    QCOMPARE(::stat(name.constData(), &old), 0);
+
+    IniFileStore store(path);
+    if (!root && !(mode & 0200)) {
+        // A read-only file refuses the write, as the profile service does.
+        QVERIFY_THROWS_EXCEPTION(SettingsWriteError, store.writeString("Home", "Port", "2"));
+        QCOMPARE(ReadAll(path), before);
+        return;
+    }
+    store.writeString("Home", "Port", "2");
+    QCOMPARE(ReadAll(path), QByteArray("[Home]\nPort=2\n"));
+    struct stat now = {};
+    QCOMPARE(::stat(name.constData(), &now), 0);
+    QVERIFY(now.st_ino != old.st_ino); // really replaced, not written in place
+    QCOMPARE(now.st_uid, old.st_uid);
+    QCOMPARE(now.st_gid, old.st_gid);
+    QCOMPARE(now.st_mode & 07777, mode_t(mode));
+}
+
+void TestIniFile::storeWaitsForTheLock()
+{
+    // Another writer holds the lock for a moment: the write waits its turn.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Zorva.ini"));
+    QVERIFY(WriteAll(path, "[Home]\nPort=1\n"));
+    auto held = std::make_optional<SettingsFileLock>(path, 0);
+    QVERIFY(QFile::exists(SettingsFileLock::lockPathFor(path)));
+    QByteArray whileHeld;
+    std::thread other([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        whileHeld = ReadAll(path);
+        held.reset();
+    });
+    IniFileStore(path).writeString("Home", "Port", "2");
+    other.join();
+    QCOMPARE(whileHeld, QByteArray("[Home]\nPort=1\n")); // it waited for the lock
+    QCOMPARE(ReadAll(path), QByteArray("[Home]\nPort=2\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Zorva.ini"});
+}
+
+void TestIniFile::storeGivesUpOnAHeldLock()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Zorva.ini"));
+    const QByteArray before = "[Home]\nPort=1\n";
+    QVERIFY(WriteAll(path, before));
+    const SettingsFileLock held(path, 0);
+    std::optional<SettingsWriteError> error;
+    try {
+        IniFileStore(path, IniFileStore::DefaultMaxBytes, 200)
+            .writeKeys("Home", {{"Port", "2"}, {"Active", "WiFi"}});
+    } catch (const SettingsWriteError &e) {
+        error = e;
+    }
+    QVERIFY(error);
+    QVERIFY2(error->reason().contains(QStringLiteral("another program")),
+             qPrintable(error->reason()));
+    QVERIFY(error->userMessage().contains(SettingsFileLock::lockPathFor(path)));
+    QCOMPARE(ReadAll(path), before); // nothing of the record written
+}
+
+void TestIniFile::storeIgnoresALeftOverLockFile()
+{
+    // A lock file nobody holds, as a crash leaves it, is no lock.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Zorva.ini"));
+    QVERIFY(WriteAll(SettingsFileLock::lockPathFor(path), "12345\n"));
+    IniFileStore(path, IniFileStore::DefaultMaxBytes, 0).writeString("Home", "Port", "2");
+    QCOMPARE(ReadAll(path), QByteArray("[Home]\nPort=2\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Zorva.ini"});
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

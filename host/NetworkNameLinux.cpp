@@ -1,13 +1,13 @@
 #include "host/NetworkNameLinux.h"
 
 #include "host/HostLog.h"
+#include "host/SsidText.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <optional>
@@ -108,16 +108,10 @@ private:
 QString DecodeSsidBytes(const QByteArray &ssid)
 {
     QByteArray bytes = ssid.left(kMaxSsidBytes);
-    const qsizetype zero = bytes.indexOf('\0');
-    if (zero >= 0)
-        bytes.truncate(zero);
-    // Keep a leading byte-order mark: it is part of the name.
-    QStringDecoder utf8(QStringDecoder::Utf8,
-                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return QString::fromLatin1(bytes);
+    // Zero bytes at the end are padding; any other byte is part of the name.
+    while (bytes.endsWith('\0'))
+        bytes.chop(1);
+    return SsidFromBytes(bytes);
 }
 
 NetworkManagerName::NetworkManagerName(QDBusConnection bus, int callTimeoutMs)

@@ -28,7 +28,9 @@ private:
     int m_callTimeoutMs;
 };
 
-// SSID bytes as text, losing no byte: at most 32 bytes, up to the first zero
-// byte, read as UTF-8 when they are valid UTF-8, otherwise as Latin-1. Either
-// way the text has at most one character per byte.
+// SSID bytes as text, losing no byte (SsidFromBytes): at most 32 bytes,
+// without the zero bytes that pad them at the end. Valid UTF-8 reads as UTF-8;
+// bytes that are not UTF-8 and zero bytes inside the name are kept as such, so
+// the name finds its own settings section (SectionNameForSsid). Either way the
+// text has at most one UTF-16 unit per byte.
 QString DecodeSsidBytes(const QByteArray &ssid);

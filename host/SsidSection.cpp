@@ -1,13 +1,17 @@
 #include "host/SsidSection.h"
 
+#include "host/SsidText.h"
+
 namespace {
 
-constexpr char kEscapedPrefix[] = "Escaped Wi-Fi name (UTF-8 hex) ";
+constexpr char kUtf8Prefix[] = "Escaped Wi-Fi name (UTF-8 hex) ";
+constexpr char kBytesPrefix[] = "Escaped Wi-Fi name (bytes hex) ";
 // With at least two hex digits after it, an escaped name is longer than any
 // SSID text can be.
-static_assert(sizeof(kEscapedPrefix) - 1 + 2 > 32, "escaped names must outgrow SSIDs");
+static_assert(sizeof(kUtf8Prefix) - 1 + 2 > 32, "escaped names must outgrow SSIDs");
+static_assert(sizeof(kBytesPrefix) - 1 + 2 > 32, "escaped names must outgrow SSIDs");
 
-bool NeedsEscaping(const QString &ssid)
+bool BreaksALine(const QString &ssid)
 {
     for (const QChar c : ssid) {
         if (c == u'\n' || c == u'\r' || c == u'\0')
@@ -16,28 +20,48 @@ bool NeedsEscaping(const QString &ssid)
     return false;
 }
 
+QString Hex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+// The bytes after the prefix, when they are upper-case hex.
+bool HexAfter(const QString &section, QLatin1String prefix, QByteArray *bytes)
+{
+    if (!section.startsWith(prefix))
+        return false;
+    const QString hex = section.mid(prefix.size());
+    if (hex.isEmpty() || hex.size() % 2 != 0)
+        return false;
+    for (const QChar c : hex) {
+        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F')))
+            return false;
+    }
+    *bytes = QByteArray::fromHex(hex.toLatin1());
+    return true;
+}
+
 } // namespace
 
 QString SectionNameForSsid(const QString &ssid)
 {
-    if (!NeedsEscaping(ssid))
-        return ssid;
-    return QLatin1String(kEscapedPrefix) + QString::fromLatin1(ssid.toUtf8().toHex().toUpper());
+    if (SsidHoldsRawBytes(ssid))
+        return QLatin1String(kBytesPrefix) + Hex(SsidBytes(ssid));
+    if (BreaksALine(ssid))
+        return QLatin1String(kUtf8Prefix) + Hex(ssid.toUtf8());
+    return ssid;
 }
 
 QString SsidForSectionName(const QString &section)
 {
-    const QLatin1String prefix(kEscapedPrefix);
-    if (!section.startsWith(prefix))
+    QByteArray bytes;
+    QString ssid;
+    if (HexAfter(section, QLatin1String(kUtf8Prefix), &bytes))
+        ssid = QString::fromUtf8(bytes);
+    else if (HexAfter(section, QLatin1String(kBytesPrefix), &bytes))
+        ssid = SsidFromBytes(bytes);
+    else
         return section;
-    const QString hex = section.mid(prefix.size());
-    if (hex.isEmpty() || hex.size() % 2 != 0)
-        return section;
-    for (const QChar c : hex) {
-        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F')))
-            return section;
-    }
-    const QString ssid = QString::fromUtf8(QByteArray::fromHex(hex.toLatin1()));
     // Only names this escaping can have produced decode.
     return SectionNameForSsid(ssid) == section ? ssid : section;
 }

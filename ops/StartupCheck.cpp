@@ -1,5 +1,6 @@
 #include "ops/StartupCheck.h"
 
+#include "host/SsidText.h"
 #include "ops/OperationGuard.h"
 #include "ops/Texts.h"
 #include "ui/MainForm.h"
@@ -87,7 +88,7 @@ void RunStartupCheck(TMainForm &main)
 
     main.rgProtocol->setEnabled(true);
     main.ClearLog();
-    main.Log(QStringLiteral("Connected to ") + settings.GetNetworkSSID());
+    main.Log(QStringLiteral("Connected to ") + SsidForDisplay(settings.GetNetworkSSID()));
     main.LogBlank();
     main.Refresh();
 

@@ -1,5 +1,6 @@
 #include "ui/AboutBox.h"
 
+#include "host/SsidText.h"
 #include "ui/SettingsForm.h"
 #include "ui/WindowFonts.h"
 
@@ -128,7 +129,7 @@ void TAboutBox::zorvaiconDblClick()
 {
     const QString name = m_state.SettingsForm ? m_state.SettingsForm->GetNetworkSSID() : QString();
     if (!name.isEmpty())
-        lblCopyright->setText(QStringLiteral("ZORVEX connected to ") + name);
+        lblCopyright->setText(QStringLiteral("ZORVEX connected to ") + SsidForDisplay(name));
 }
 
 bool TAboutBox::eventFilter(QObject *watched, QEvent *event)

@@ -8,6 +8,7 @@
 #include "host/ProfileStore.h"
 #include "host/SerialDevice.h"
 #include "host/SettingsWriteError.h"
+#include "host/SsidText.h"
 #include "link/ControllerExchanges.h"
 #include "link/DelayMs.h"
 #include "ops/LinkTests.h"
@@ -207,7 +208,7 @@ void TSettingsForm::bSaveClick()
         main.LogBlank();
         return;
     }
-    main.Log(QStringLiteral("Zorvex connected to ") + name);
+    main.Log(QStringLiteral("Zorvex connected to ") + SsidForDisplay(name));
 
     NetworkSave save;
     save.comPort = GetComPortNumber(cbComPort->currentText());

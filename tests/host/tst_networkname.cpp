@@ -33,6 +33,16 @@ private:
 };
 
 using Route = NetworkManagerMock::Route;
+
+namespace {
+
+// A byte that is not UTF-8, as the name holds it.
+QString Raw(uchar byte)
+{
+    return QString(QChar(char16_t(0xDC00 + byte)));
+}
+
+} // namespace
 Q_DECLARE_METATYPE(NetworkManagerMock::Route)
 
 void TestNetworkName::initTestCase()
@@ -57,18 +67,37 @@ void TestNetworkName::decodeSsidBytes_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("ASCII") << QByteArray("Home") << QStringLiteral("Home");
     QTest::newRow("UTF-8") << QByteArray("Caf\xC3\xA9 \xE2\x98\x95") << QStringLiteral("Café ☕");
-    QTest::newRow("invalid UTF-8 reads as Latin-1")
-        << QByteArray("Caf\xE9 \xFF") << QStringLiteral("Café ÿ");
-    QTest::newRow("cut-off UTF-8 sequence") << QByteArray("ab\xC3") << QStringLiteral("abÃ");
+    QTest::newRow("invalid UTF-8 keeps its bytes")
+        << QByteArray("Caf\xE9 \xFF")
+        << QString(QStringLiteral("Caf") + Raw(0xE9) + u' ' + Raw(0xFF));
+    QTest::newRow("valid sequences around a stray byte")
+        << QByteArray("\xC3\xA9\xE9\xC3\xA9")
+        << QString(QStringLiteral("é") + Raw(0xE9) + QStringLiteral("é"));
+    QTest::newRow("cut-off UTF-8 sequence")
+        << QByteArray("ab\xC3") << QString(QStringLiteral("ab") + Raw(0xC3));
+    QTest::newRow("cut-off four-byte sequence")
+        << QByteArray("\xF0\x9F\x93") << QString(Raw(0xF0) + Raw(0x9F) + Raw(0x93));
+    QTest::newRow("four-byte sequence") << QByteArray("\xF0\x9F\x93\xB6") << QStringLiteral("📶");
     QTest::newRow("overlong encoding is not UTF-8")
-        << QByteArray("\xC0\xAF") << QStringLiteral("À¯");
+        << QByteArray("\xC0\xAF") << QString(Raw(0xC0) + Raw(0xAF));
+    QTest::newRow("encoded surrogate is not UTF-8")
+        << QByteArray("\xED\xB2\x80") << QString(Raw(0xED) + Raw(0xB2) + Raw(0x80));
+    QTest::newRow("beyond U+10FFFF is not UTF-8")
+        << QByteArray("\xF4\x90\x80\x80") << QString(Raw(0xF4) + Raw(0x90) + Raw(0x80) + Raw(0x80));
     QTest::newRow("byte-order mark kept")
         << QByteArray("\xEF\xBB\xBFx") << QStringLiteral("\uFEFFx");
-    QTest::newRow("stops at a zero byte") << QByteArray("ab\0cd", 5) << QStringLiteral("ab");
-    QTest::newRow("leading zero byte") << QByteArray("\0ab", 3) << QString();
+    QTest::newRow("zero byte inside kept")
+        << QByteArray("ab\0cd", 5) << QString::fromUtf16(u"ab\0cd", 5);
+    QTest::newRow("leading zero byte kept")
+        << QByteArray("\0ab", 3) << QString::fromUtf16(u"\0ab", 3);
+    QTest::newRow("zero bytes at the end are padding")
+        << QByteArray("ab\0\0", 4) << QStringLiteral("ab");
+    QTest::newRow("only padding") << QByteArray("\0\0\0", 3) << QString();
     QTest::newRow("line break kept") << QByteArray("a\nb") << QStringLiteral("a\nb");
     QTest::newRow("32 bytes") << QByteArray(32, 'x') << QString(32, u'x');
     QTest::newRow("more than 32 bytes are cut") << QByteArray(40, 'x') << QString(32, u'x');
+    QTest::newRow("padding beyond 32 bytes")
+        << QByteArray(31, 'x') + QByteArray(9, '\0') << QString(31, u'x');
 }
 
 void TestNetworkName::decodeSsidBytes()
@@ -89,10 +118,12 @@ void TestNetworkName::connectedSsid_data()
         << QByteArray("Home") << Route::ActiveConnectionOnly << QStringLiteral("Home");
     QTest::newRow("non-ASCII") << QByteArray("Caf\xC3\xA9 \xE2\x98\x95") << Route::ActiveAccessPoint
                                << QStringLiteral("Café ☕");
-    QTest::newRow("invalid UTF-8")
-        << QByteArray("Caf\xE9\xFF") << Route::ActiveConnectionOnly << QStringLiteral("Caféÿ");
+    QTest::newRow("invalid UTF-8") << QByteArray("Caf\xE9\xFF") << Route::ActiveConnectionOnly
+                                   << QString(QStringLiteral("Caf") + Raw(0xE9) + Raw(0xFF));
     QTest::newRow("zero byte") << QByteArray("ab\0cd", 5) << Route::ActiveAccessPoint
-                               << QStringLiteral("ab");
+                               << QString::fromUtf16(u"ab\0cd", 5);
+    QTest::newRow("padding") << QByteArray("ab\0\0", 4) << Route::ActiveAccessPoint
+                             << QStringLiteral("ab");
     QTest::newRow("line break") << QByteArray("a\r\nb") << Route::ActiveAccessPoint
                                 << QStringLiteral("a\r\nb");
     QTest::newRow("INI specials") << QByteArray("[a]=;b ") << Route::ActiveAccessPoint

@@ -1,11 +1,14 @@
 #include "host/IniDocument.h"
 #include "host/IniFileStore.h"
+#include "host/NetworkNameLinux.h"
 #include "host/NetworkRecord.h"
 #include "host/ProfileStore.h"
 #include "host/SettingsWriteError.h"
+#include "host/SsidText.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +22,9 @@ class TestNetworkRecord : public QObject
 private Q_SLOTS:
     void sectionName_data();
     void sectionName();
+    void ssidBytesSection_data();
+    void ssidBytesSection();
+    void differentSsidsNeverShareASection();
     void load_data();
     void load();
     void save_data();
@@ -83,6 +89,69 @@ NetworkSave FullSave()
     return Save(3, "10.0.0.1", "54372", "Serial", true, false, 1);
 }
 
+// A byte that is not UTF-8, as a network name holds it.
+QString Raw(uchar byte)
+{
+    return QString(QChar(char16_t(0xDC00 + byte)));
+}
+
+QByteArray Unpadded(QByteArray bytes)
+{
+    while (bytes.endsWith('\0'))
+        bytes.chop(1);
+    return bytes;
+}
+
+struct SsidRow
+{
+    const char *name;
+    QByteArray bytes; // as NetworkManager reports them
+    QString section;
+};
+
+// SSIDs as bytes, and the section each one's settings live in. Look-alikes
+// sit next to each other: a Latin-1 byte string whose old Latin-1 reading is
+// another network's UTF-8 name, a name with a zero byte inside and the name
+// it used to be cut to.
+QList<SsidRow> SsidRows()
+{
+    const QString utf8 = QStringLiteral("Escaped Wi-Fi name (UTF-8 hex) ");
+    const QString raw = QStringLiteral("Escaped Wi-Fi name (bytes hex) ");
+    return {
+        {"ASCII", "Home", "Home"},
+        {"UTF-8 été", "\xC3\xA9t\xC3\xA9", QStringLiteral("été")},
+        {"Latin-1 été", "\xE9t\xE9", raw + "E974E9"},
+        {"UTF-8 Café", "Caf\xC3\xA9", QStringLiteral("Café")},
+        {"Latin-1 Café", "Caf\xE9", raw + "436166E9"},
+        {"Latin-1 CAFÉ", "CAF\xC9", raw + "434146C9"},
+        {"UTF-8 Ã©ÿ", "\xC3\x83\xC2\xA9\xC3\xBF", QStringLiteral("Ã©ÿ")},
+        {"not UTF-8, reads Ã©ÿ in Latin-1", "\xC3\xA9\xFF", raw + "C3A9FF"},
+        {"UTF-8 with a stray byte", "\xC3\xA9\xE9", raw + "C3A9E9"},
+        {"encoded surrogate", "\xED\xB2\x80", raw + "EDB280"},
+        {"A", "A", "A"},
+        {"A, zero, B", QByteArray("A\0B", 3), utf8 + "410042"},
+        {"zero, A", QByteArray("\0A", 2), utf8 + "0041"},
+        {"A and padding", QByteArray("A\0\0", 3), "A"},
+        {"AB", "AB", "AB"},
+        {"A, CR, LF, B", "A\r\nB", utf8 + "410D0A42"},
+        {"A, LF, B", "A\nB", utf8 + "410A42"},
+        {"Latin-1 é, LF", "\xE9\n", raw + "E90A"},
+        {"UTF-8 é, LF", "\xC3\xA9\n", utf8 + "C3A90A"},
+        {"32 bytes not UTF-8", QByteArray(32, '\xFF'), raw + QString(64, u'F')},
+        {"32 bytes not UTF-8 but one", QByteArray(31, '\xFF') + 'f',
+         raw + QString(62, u'F') + "66"},
+        {"emoji", "\xF0\x9F\x93\xB6", QStringLiteral("📶")},
+        {"cut-off emoji", "\xF0\x9F\x93", raw + "F09F93"},
+        {"byte-order mark", "\xEF\xBB\xBFHome", QStringLiteral("\uFEFFHome")},
+    };
+}
+
+// Section names as the settings file compares them.
+QString Comparable(const QString &section)
+{
+    return section.trimmed().toCaseFolded();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(NetworkSave)
@@ -113,6 +182,10 @@ void TestNetworkRecord::sectionName_data()
         << QString::fromUtf16(u"a\0b", 3) << "Escaped Wi-Fi name (UTF-8 hex) 610062";
     QTest::newRow("non-ASCII with line break") << "é\n"
                                                << "Escaped Wi-Fi name (UTF-8 hex) C3A90A";
+    QTest::newRow("byte that is not UTF-8")
+        << QString(QStringLiteral("Caf") + Raw(0xE9)) << "Escaped Wi-Fi name (bytes hex) 436166E9";
+    QTest::newRow("byte that is not UTF-8, zero character")
+        << QString(Raw(0xE9) + QChar(u'\0')) << "Escaped Wi-Fi name (bytes hex) E900";
 }
 
 void TestNetworkRecord::sectionName()
@@ -127,6 +200,54 @@ void TestNetworkRecord::sectionName()
         QVERIFY(name.size() > 32); // never an ordinary network's name
         QVERIFY(!name.contains(u'\n') && !name.contains(u'\r') && !name.contains(u'\0'));
     }
+}
+
+void TestNetworkRecord::ssidBytesSection_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("section");
+    for (const SsidRow &row : SsidRows())
+        QTest::newRow(row.name) << row.bytes << row.section;
+}
+
+void TestNetworkRecord::ssidBytesSection()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, section);
+    const QString ssid = DecodeSsidBytes(bytes);
+    QCOMPARE(SectionNameForSsid(ssid), section);
+    // Round trips: section to name, name to the very bytes (padding aside).
+    QCOMPARE(SsidForSectionName(section), ssid);
+    QCOMPARE(SsidBytes(ssid), Unpadded(bytes));
+}
+
+void TestNetworkRecord::differentSsidsNeverShareASection()
+{
+    const QList<SsidRow> rows = SsidRows();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        for (qsizetype j = i + 1; j < rows.size(); ++j) {
+            const bool same = Unpadded(rows[i].bytes) == Unpadded(rows[j].bytes);
+            QVERIFY2((Comparable(rows[i].section) == Comparable(rows[j].section)) == same,
+                     qPrintable(QStringLiteral("%1 / %2").arg(rows[i].name, rows[j].name)));
+        }
+    }
+
+    // Through the settings file: each network saved with its own port, in
+    // one file; each loads its own again (the padded "A" is "A").
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Zorva.ini"));
+    IniFileStore store(path);
+    QHash<QByteArray, int> portOf;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        NetworkSave save = FullSave();
+        save.comPort = int(i) + 1;
+        SaveNetworkRecord(store, DecodeSsidBytes(rows[i].bytes), save);
+        portOf[Unpadded(rows[i].bytes)] = int(i) + 1;
+    }
+    for (const SsidRow &row : rows)
+        QCOMPARE(LoadNetworkRecord(store, DecodeSsidBytes(row.bytes)).comPort,
+                 portOf.value(Unpadded(row.bytes)));
+    QCOMPARE(ReadAll(path).count("\n["), qsizetype(portOf.size()) - 1); // one section each
 }
 
 void TestNetworkRecord::load_data()

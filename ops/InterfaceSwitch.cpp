@@ -1,153 +1,141 @@
 #include "ops/InterfaceSwitch.h"
 
+#include "host/ComPortNumber.h"
 #include "link/Commands.h"
-#include "link/DelayMs.h"
 #include "ops/OperationGuard.h"
+#include "ops/OperationHost.h"
 #include "ops/ProtocolSwap.h"
 #include "ops/Texts.h"
-#include "ui/MainForm.h"
-#include "ui/SettingsForm.h"
-#include "ui/UserPrompts.h"
-
-#include <QAction>
-#include <QComboBox>
-#include <QGroupBox>
 
 namespace {
 
-void switchToWiFi(TMainForm &main, TSettingsForm &settings)
+constexpr int AfterSwitchPauseMs = 1000;
+
+void switchToWiFi(OperationHost &host)
 {
-    AppState &state = main.State();
-    if (!main.Services().prompts->confirm(&main,
-                                          QStringLiteral("Switch interface from Serial to Wi-Fi?")))
+    if (!host.confirm(QStringLiteral("Switch interface from Serial to Wi-Fi?")))
         return;
-    settings.DisableButtons();
-    if (main.ActivateWiFi()) {
-        DelayMs(1000, &state.Closing);
-        settings.TCPString(QStringLiteral("###"), 3);
-        settings.UDPString(QStringLiteral("###"), 3);
+    host.DisableButtons();
+    if (RunActivateWiFi(host)) {
+        host.wait(AfterSwitchPauseMs);
+        host.TCPString(CmdPreamble, AfterSwitchPreambleRetries);
+        host.UDPString(CmdPreamble, AfterSwitchPreambleRetries);
     }
-    settings.EnableButtons();
+    host.EnableButtons();
 }
 
-void switchToSerial(TMainForm &main, TSettingsForm &settings, int port)
+void switchToSerial(OperationHost &host, int port)
 {
-    AppState &state = main.State();
-    if (!main.Services().prompts->confirm(&main,
-                                          QStringLiteral("Switch interface from Wi-Fi to Serial?")))
+    if (!host.confirm(QStringLiteral("Switch interface from Wi-Fi to Serial?")))
         return;
-    settings.DisableButtons();
+    host.DisableButtons();
     bool switched = false;
-    if (main.MMEditArvik60->isChecked()) {
-        if (main.ProtocolIndex() == 0)
-            switched = main.ActivateSerialFromTPC();
-        else if (main.ProtocolIndex() == 1)
-            switched = main.ActivateSerialFromUDP();
+    if (host.arvik60()) {
+        if (host.protocolIndex() == 0)
+            switched = RunActivateSerialFromTcp(host);
+        else if (host.protocolIndex() == 1)
+            switched = RunActivateSerialFromUdp(host);
     } else {
-        switched = main.ActivateSerialFromTPC();
+        switched = RunActivateSerialFromTcp(host);
     }
     if (switched)
-        main.rgProtocol->setEnabled(false);
-    DelayMs(1000, &state.Closing);
+        host.setProtocolEnabled(false);
+    host.wait(AfterSwitchPauseMs);
     // The port read before the switch, whether or not the switch succeeded.
-    settings.SerialString(port, QStringLiteral("###"), 3);
-    settings.EnableButtons();
+    host.SerialString(port, CmdPreamble, AfterSwitchPreambleRetries);
+    host.EnableButtons();
 }
 
 // Over a network link to serial: the reply must hold accepted.
-template <typename Exchange>
-bool activateSerialOver(TMainForm &main, Exchange exchange, const QString &accepted)
+bool activateSerialOver(OperationHost &host, const QString &reply, const QString &accepted)
 {
-    AppState &state = main.State();
-    TSettingsForm &settings = *state.SettingsForm;
-    main.ClearLog();
-    main.Log(QStringLiteral("Switching to Serial interface..."));
-    main.LogBlank();
-    main.ClearStatus();
-    main.Refresh();
-
-    const QString reply = exchange(settings);
     if (ReplyContains(reply, accepted)) {
-        state.ActiveInterface = aiSerial;
-        main.rgProtocol->setEnabled(false);
-        const int port = settings.GetComPortNumber(settings.cbComPort->currentText());
-        main.Log(Texts::activeOnCom(port));
-        main.LogBlank();
-        main.SetStatus(Texts::serialStatus(port));
-        main.Refresh();
+        host.state().ActiveInterface = aiSerial;
+        host.setProtocolEnabled(false);
+        const int port = GetComPortNumber(host.portText());
+        host.log(Texts::activeOnCom(port));
+        host.logBlank();
+        host.setStatus(Texts::serialStatus(port));
+        host.refresh();
         return true;
     }
-    state.ActiveInterface = aiNone;
-    main.rgProtocol->setEnabled(true);
-    main.Log(Texts::checkSettingsAndTryAgain());
-    main.Log(Texts::clickTestComs());
-    main.LogBlank();
-    main.ClearStatus();
-    main.Refresh();
+    host.state().ActiveInterface = aiNone;
+    host.setProtocolEnabled(true);
+    host.log(Texts::checkSettingsAndTryAgain());
+    host.log(Texts::clickTestComs());
+    host.logBlank();
+    host.clearStatus();
+    host.refresh();
     return false;
+}
+
+void reportSwitchingToSerial(OperationHost &host)
+{
+    host.clearLog();
+    host.log(QStringLiteral("Switching to Serial interface..."));
+    host.logBlank();
+    host.clearStatus();
+    host.refresh();
 }
 
 } // namespace
 
-void RunSwitch(TMainForm &main)
+void RunSwitch(OperationHost &host)
 {
-    AppState &state = main.State();
+    SharedState &state = host.state();
     const OperationGuard guard(state);
     if (!guard.entered())
         return;
-    TSettingsForm &settings = *state.SettingsForm;
 
-    if (state.ProtocolTouched && main.MMEditArvik60->isChecked()) {
+    if (state.ProtocolTouched && host.arvik60()) {
         state.ProtocolTouched = false;
-        main.SwapWiFiProtocol();
+        RunProtocolSwap(host);
         return;
     }
-    const int port = settings.GetComPortNumber(settings.cbComPort->currentText());
+    const int port = GetComPortNumber(host.portText());
     if (state.ActiveInterface == aiSerial)
-        switchToWiFi(main, settings);
+        switchToWiFi(host);
     else
-        switchToSerial(main, settings, port);
+        switchToSerial(host, port);
 }
 
-bool RunActivateWiFi(TMainForm &main)
+bool RunActivateWiFi(OperationHost &host)
 {
-    AppState &state = main.State();
-    TSettingsForm &settings = *state.SettingsForm;
-    const int port = settings.GetComPortNumber(settings.cbComPort->currentText());
-    main.ClearLog();
-    main.Log(QStringLiteral("Switching to Wi-Fi..."));
-    main.LogBlank();
-    main.ClearStatus();
-    main.Refresh();
+    const int port = GetComPortNumber(host.portText());
+    host.clearLog();
+    host.log(QStringLiteral("Switching to Wi-Fi..."));
+    host.logBlank();
+    host.clearStatus();
+    host.refresh();
 
-    const QString reply = settings.SerialString(port, QStringLiteral("KWX!"), 50);
-    if (ReplyContains(reply, QStringLiteral("KWX1"))) {
-        state.ActiveInterface = aiWiFi;
-        main.rgProtocol->setEnabled(true);
-        main.Log(QStringLiteral("Wi-Fi interface active"));
-        main.LogBlank();
-        main.ClearStatus();
-        main.Refresh();
+    const QString reply = host.SerialString(port, CmdSwitchInterface, SwitchRetries);
+    if (ReplyContains(reply, ReplySerialToWiFi)) {
+        host.state().ActiveInterface = aiWiFi;
+        host.setProtocolEnabled(true);
+        host.log(QStringLiteral("Wi-Fi interface active"));
+        host.logBlank();
+        host.clearStatus();
+        host.refresh();
         return true;
     }
-    state.ActiveInterface = aiNone;
-    main.rgProtocol->setEnabled(true);
-    main.Log(Texts::clickTestWiFi());
-    main.LogBlank();
+    host.state().ActiveInterface = aiNone;
+    host.setProtocolEnabled(true);
+    host.log(Texts::clickTestWiFi());
+    host.logBlank();
     return false;
 }
 
-bool RunActivateSerialFromTcp(TMainForm &main)
+bool RunActivateSerialFromTcp(OperationHost &host)
 {
-    return activateSerialOver(
-        main, [](TSettingsForm &s) { return s.TCPString(QStringLiteral("KWX!"), 50); },
-        QStringLiteral("KWX0"));
+    reportSwitchingToSerial(host);
+    return activateSerialOver(host, host.TCPString(CmdSwitchInterface, SwitchRetries),
+                              ReplyTcpToSerial);
 }
 
-bool RunActivateSerialFromUdp(TMainForm &main)
+bool RunActivateSerialFromUdp(OperationHost &host)
 {
     // A UDP reply keeps its end mark.
-    return activateSerialOver(
-        main, [](TSettingsForm &s) { return s.UDPString(QStringLiteral("KWX!"), 50); },
-        QStringLiteral("KWX0!"));
+    reportSwitchingToSerial(host);
+    return activateSerialOver(host, host.UDPString(CmdSwitchInterface, SwitchRetries),
+                              ReplyUdpToSerial);
 }

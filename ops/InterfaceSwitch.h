@@ -1,12 +1,12 @@
 #pragma once
 
-class TMainForm;
+class OperationHost;
 
 // The Switch command: an interface switch after confirmation, or the protocol
 // swap right after the protocol selector was used on an Arvik-60 controller.
-void RunSwitch(TMainForm &main);
+void RunSwitch(OperationHost &host);
 
 // The switching steps: over serial to Wi-Fi, over TCP or UDP to serial.
-bool RunActivateWiFi(TMainForm &main);
-bool RunActivateSerialFromTcp(TMainForm &main);
-bool RunActivateSerialFromUdp(TMainForm &main);
+bool RunActivateWiFi(OperationHost &host);
+bool RunActivateSerialFromTcp(OperationHost &host);
+bool RunActivateSerialFromUdp(OperationHost &host);

@@ -1,172 +1,162 @@
 #include "ops/LinkTests.h"
 
-#include "link/DelayMs.h"
+#include "host/ComPortNumber.h"
+#include "link/Commands.h"
 #include "ops/OperationGuard.h"
+#include "ops/OperationHost.h"
 #include "ops/Texts.h"
-#include "ui/MainForm.h"
-#include "ui/SettingsForm.h"
-
-#include <QComboBox>
-#include <QGroupBox>
 
 namespace {
 
-void serialFound(TSettingsForm &settings, int port)
+void serialFound(OperationHost &host, int port)
 {
-    TMainForm &main = *settings.State().MainForm;
-    settings.State().ActiveInterface = aiSerial;
-    main.rgProtocol->setEnabled(false);
-    main.Log(Texts::activeOnCom(port));
-    main.LogBlank();
-    main.SetStatus(Texts::serialStatus(port));
+    host.state().ActiveInterface = aiSerial;
+    host.setProtocolEnabled(false);
+    host.log(Texts::activeOnCom(port));
+    host.logBlank();
+    host.setStatus(Texts::serialStatus(port));
 }
 
-void wifiFound(TSettingsForm &settings, int index)
+void wifiFound(OperationHost &host, int index)
 {
-    TMainForm &main = *settings.State().MainForm;
-    settings.State().ActiveInterface = aiWiFi;
-    main.rgProtocol->setEnabled(true);
-    main.SetProtocolIndex(index);
-    main.Log(index == 0 ? Texts::activeOnTcp() : Texts::activeOnUdp());
-    main.LogBlank();
-    main.SetStatus(index == 0 ? Texts::tcpStatus() : Texts::udpStatus());
-    main.Refresh();
+    host.state().ActiveInterface = aiWiFi;
+    host.setProtocolEnabled(true);
+    host.setProtocolIndex(index);
+    host.log(index == 0 ? Texts::activeOnTcp() : Texts::activeOnUdp());
+    host.logBlank();
+    host.setStatus(index == 0 ? Texts::tcpStatus() : Texts::udpStatus());
+    host.refresh();
 }
 
-void arvikWiFiNotFound(TMainForm &main)
+void arvikWiFiNotFound(OperationHost &host)
 {
-    main.Log(QStringLiteral("Wi-Fi connection not found"));
-    main.LogBlank();
-    main.ClearStatus();
-    main.Refresh();
+    host.log(QStringLiteral("Wi-Fi connection not found"));
+    host.logBlank();
+    host.clearStatus();
+    host.refresh();
 }
 
 // Test Wi-Fi, also run in full by Test All.
-void testWiFi(TSettingsForm &settings)
+void testWiFi(OperationHost &host)
 {
-    AppState &state = settings.State();
-    TMainForm &main = *state.MainForm;
-    settings.DisableButtons();
-    main.ClearLog();
-    main.Log(QStringLiteral("Testing Wi-Fi interface"));
-    main.LogBlank();
-    main.ClearStatus();
-    main.Refresh();
+    host.DisableButtons();
+    host.clearLog();
+    host.log(QStringLiteral("Testing Wi-Fi interface"));
+    host.logBlank();
+    host.clearStatus();
+    host.refresh();
 
-    if (main.MMEditArvik60->isChecked()) {
-        const int index = main.ProtocolIndex();
+    if (host.arvik60()) {
+        const int index = host.protocolIndex();
         if (index == -1 || index == 0) {
-            settings.TCPString(QStringLiteral("###"), 10);
-            DelayMs(500, &state.Closing);
-            if (settings.IsWifiActiveTCP())
-                wifiFound(settings, 0);
-            else if (settings.IsWifiActiveUDP())
-                wifiFound(settings, 1);
+            host.TCPString(CmdPreamble, WiFiPreambleRetriesArvik);
+            host.wait(500);
+            if (host.IsWifiActiveTCP())
+                wifiFound(host, 0);
+            else if (host.IsWifiActiveUDP())
+                wifiFound(host, 1);
             else
-                arvikWiFiNotFound(main);
+                arvikWiFiNotFound(host);
         } else if (index == 1) {
-            settings.UDPString(QStringLiteral("###"), 10);
-            DelayMs(500, &state.Closing);
-            if (settings.IsWifiActiveUDP())
-                wifiFound(settings, 1);
-            else if (settings.IsWifiActiveTCP())
-                wifiFound(settings, 0);
+            host.UDPString(CmdPreamble, WiFiPreambleRetriesArvik);
+            host.wait(500);
+            if (host.IsWifiActiveUDP())
+                wifiFound(host, 1);
+            else if (host.IsWifiActiveTCP())
+                wifiFound(host, 0);
             else
-                arvikWiFiNotFound(main);
+                arvikWiFiNotFound(host);
         }
     } else {
-        settings.TCPString(QStringLiteral("###"), 5);
-        DelayMs(500, &state.Closing);
-        if (settings.IsWifiActiveTCP() || settings.IsWifiActiveTCP()) {
-            wifiFound(settings, 0);
+        host.TCPString(CmdPreamble, WiFiPreambleRetries);
+        host.wait(500);
+        if (host.IsWifiActiveTCP() || host.IsWifiActiveTCP()) {
+            wifiFound(host, 0);
         } else {
-            state.ActiveInterface = aiNone;
-            main.rgProtocol->setEnabled(true);
-            main.Log(QStringLiteral("Wi-Fi connection not found"));
-            main.Log(Texts::checkSettingsAndTryAgain());
-            main.LogBlank();
-            main.ClearStatus();
-            main.Refresh();
+            host.state().ActiveInterface = aiNone;
+            host.setProtocolEnabled(true);
+            host.log(QStringLiteral("Wi-Fi connection not found"));
+            host.log(Texts::checkSettingsAndTryAgain());
+            host.logBlank();
+            host.clearStatus();
+            host.refresh();
         }
     }
-    settings.EnableButtons();
+    host.EnableButtons();
 }
 
 } // namespace
 
-void RunTestCom(TSettingsForm &settings)
+void RunTestCom(OperationHost &host)
 {
-    AppState &state = settings.State();
-    const OperationGuard guard(state);
+    const OperationGuard guard(host.state());
     if (!guard.entered())
         return;
-    TMainForm &main = *state.MainForm;
 
-    settings.DisableButtons();
-    const int port = settings.GetComPortNumber(settings.cbComPort->currentText());
-    main.ClearLog();
-    main.Log(QStringLiteral("Testing COM") + QString::number(port));
-    main.LogBlank();
-    main.ClearStatus();
-    main.Refresh();
+    host.DisableButtons();
+    const int port = GetComPortNumber(host.portText());
+    host.clearLog();
+    host.log(QStringLiteral("Testing COM") + QString::number(port));
+    host.logBlank();
+    host.clearStatus();
+    host.refresh();
 
-    settings.SerialString(port, QStringLiteral("###"), 3);
-    DelayMs(100, &state.Closing);
-    if (settings.IsSerialActive(port) || settings.IsSerialActive(port)) {
-        serialFound(settings, port);
-        main.Refresh();
+    host.SerialString(port, CmdPreamble, SerialPreambleRetries);
+    host.wait(100);
+    if (host.IsSerialActive(port) || host.IsSerialActive(port)) {
+        serialFound(host, port);
+        host.refresh();
     } else {
-        state.ActiveInterface = aiNone;
-        main.rgProtocol->setEnabled(true);
-        main.Log(QStringLiteral("Device not found"));
-        main.LogBlank();
-        main.ClearStatus();
-        main.Refresh();
+        host.state().ActiveInterface = aiNone;
+        host.setProtocolEnabled(true);
+        host.log(QStringLiteral("Device not found"));
+        host.logBlank();
+        host.clearStatus();
+        host.refresh();
     }
-    settings.EnableButtons();
+    host.EnableButtons();
 }
 
-void RunTestWiFi(TSettingsForm &settings)
+void RunTestWiFi(OperationHost &host)
 {
-    const OperationGuard guard(settings.State());
+    const OperationGuard guard(host.state());
     if (guard.entered())
-        testWiFi(settings);
+        testWiFi(host);
 }
 
-void RunTestAll(TSettingsForm &settings)
+void RunTestAll(OperationHost &host)
 {
-    AppState &state = settings.State();
-    const OperationGuard guard(state);
+    const OperationGuard guard(host.state());
     if (!guard.entered())
         return;
-    TMainForm &main = *state.MainForm;
 
-    settings.DisableButtons();
-    main.ClearStatus();
-    main.ClearLog();
-    testWiFi(settings);
+    host.DisableButtons();
+    host.clearStatus();
+    host.clearLog();
+    testWiFi(host);
 
-    settings.DisableButtons();
-    main.Log(QStringLiteral("Testing COM ports..."));
-    main.LogBlank();
-    main.Refresh();
+    host.DisableButtons();
+    host.log(QStringLiteral("Testing COM ports..."));
+    host.logBlank();
+    host.refresh();
 
     int found = 0;
-    for (int i = 0; i < settings.cbComPort->count(); ++i) {
-        const int port = settings.GetComPortNumber(settings.cbComPort->itemText(i));
-        main.Log(QStringLiteral("Testing COM") + QString::number(port));
-        main.LogBlank();
-        if (settings.IsSerialActive(port))
+    const QStringList ports = host.portList();
+    for (const QString &entry : ports) {
+        const int port = GetComPortNumber(entry);
+        host.log(QStringLiteral("Testing COM") + QString::number(port));
+        host.logBlank();
+        if (host.IsSerialActive(port))
             found = port; // a later port that answers wins
     }
 
     if (found != 0) {
-        serialFound(settings, found);
-        settings.cbComPort->setEditText(QStringLiteral("COM") + QString::number(found));
+        serialFound(host, found);
+        host.setPortText(QStringLiteral("COM") + QString::number(found));
     } else {
-        main.rgProtocol->setEnabled(true);
-        main.Log(QStringLiteral("No active serial connection"));
-        main.LogBlank();
+        host.setProtocolEnabled(true);
+        host.log(QStringLiteral("No active serial connection"));
+        host.logBlank();
     }
-    settings.EnableButtons();
+    host.EnableButtons();
 }

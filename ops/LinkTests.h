@@ -1,8 +1,8 @@
 #pragma once
 
-class TSettingsForm;
+class OperationHost;
 
-// The three test buttons of the settings dialog.
-void RunTestCom(TSettingsForm &settings);
-void RunTestWiFi(TSettingsForm &settings);
-void RunTestAll(TSettingsForm &settings);
+// The three link tests of the settings dialog.
+void RunTestCom(OperationHost &host);
+void RunTestWiFi(OperationHost &host);
+void RunTestAll(OperationHost &host);

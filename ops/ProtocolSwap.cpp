@@ -1,12 +1,8 @@
 #include "ops/ProtocolSwap.h"
 
 #include "link/Commands.h"
+#include "ops/OperationHost.h"
 #include "ops/Texts.h"
-#include "ui/MainForm.h"
-#include "ui/SettingsForm.h"
-#include "ui/UserPrompts.h"
-
-#include <QGroupBox>
 
 namespace {
 
@@ -25,58 +21,57 @@ SwapDirection directionFor(int wantedIndex)
     if (wantedIndex == 1)
         return {QStringLiteral("Switch protocol from TCP to UDP?"),
                 true,
-                QStringLiteral("KWY1"),
+                ReplyTcpToUdp,
                 1,
                 QStringLiteral("UDP (Orbalin)"),
-                QStringLiteral("Wi-Fi interface active: UDP")};
+                Texts::udpStatus()};
     return {QStringLiteral("Switch protocol from UDP to TCP?"),
             false,
-            QStringLiteral("KWY0"),
+            ReplyUdpToTcp,
             0,
             QStringLiteral("TCP (ASCOM)"),
-            QStringLiteral("Wi-Fi interface active: TCP")};
+            Texts::tcpStatus()};
 }
 
 } // namespace
 
-void RunProtocolSwap(TMainForm &main)
+void RunProtocolSwap(OperationHost &host)
 {
-    const int wanted = main.ProtocolIndex();
+    const int wanted = host.protocolIndex();
     if (wanted != 0 && wanted != 1)
         return;
     const SwapDirection direction = directionFor(wanted);
-    if (!main.Services().prompts->confirm(&main, direction.question))
+    if (!host.confirm(direction.question))
         return;
 
-    TSettingsForm &settings = *main.State().SettingsForm;
-    settings.DisableButtons();
-    main.ClearStatus();
-    main.ClearLog();
-    main.Refresh();
+    host.DisableButtons();
+    host.clearStatus();
+    host.clearLog();
+    host.refresh();
     try {
         const auto send = [&] {
-            return direction.overTcp ? settings.TCPString(QStringLiteral("KWY!"), 50)
-                                     : settings.UDPString(QStringLiteral("KWY!"), 50);
+            return direction.overTcp ? host.TCPString(CmdSwitchProtocol, SwitchRetries)
+                                     : host.UDPString(CmdSwitchProtocol, SwitchRetries);
         };
         QString reply = send();
         if (!ReplyContains(reply, direction.accepted))
             reply = send();
         if (ReplyContains(reply, direction.accepted)) {
-            main.SetProtocolIndex(direction.index);
-            main.rgProtocol->setToolTip(direction.tooltip);
-            main.ClearLog();
-            main.Log(direction.activeText);
-            main.LogBlank();
-            main.SetStatus(direction.activeText);
-            main.Refresh();
+            host.setProtocolIndex(direction.index);
+            host.setProtocolTip(direction.tooltip);
+            host.clearLog();
+            host.log(direction.activeText);
+            host.logBlank();
+            host.setStatus(direction.activeText);
+            host.refresh();
         } else {
-            main.Log(Texts::checkSettingsAndTryAgain());
-            main.Log(Texts::clickTestWiFi());
-            main.ClearStatus();
-            main.Refresh();
+            host.log(Texts::checkSettingsAndTryAgain());
+            host.log(Texts::clickTestWiFi());
+            host.clearStatus();
+            host.refresh();
         }
     } catch (...) {
-        // Errors here are dropped; the buttons come back below.
+        // Errors here are dropped; the busy state ends below.
     }
-    settings.EnableButtons();
+    host.EnableButtons();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-class TMainForm;
+class OperationHost;
 
 // Tells an Arvik-60 controller to change its Wi-Fi protocol to the one selected.
-void RunProtocolSwap(TMainForm &main);
+void RunProtocolSwap(OperationHost &host);

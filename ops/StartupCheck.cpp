@@ -1,110 +1,104 @@
 #include "ops/StartupCheck.h"
 
+#include "host/ComPortNumber.h"
 #include "host/SsidText.h"
 #include "ops/OperationGuard.h"
+#include "ops/OperationHost.h"
 #include "ops/Texts.h"
-#include "ui/MainForm.h"
-#include "ui/SettingsForm.h"
-#include "ui/UserPrompts.h"
-
-#include <QComboBox>
-#include <QGroupBox>
-#include <QPushButton>
 
 namespace {
 
-void checkRememberedWiFi(TMainForm &main, TSettingsForm &settings)
+void checkRememberedWiFi(OperationHost &host)
 {
-    main.Log(QStringLiteral("Zorvex was previously connected to the "));
-    main.Log(QStringLiteral("WiFi interface"));
-    main.LogBlank();
-    main.Refresh();
-    if (!main.MMEditAutoscan->isChecked())
+    host.log(QStringLiteral("Zorvex was previously connected to the "));
+    host.log(QStringLiteral("WiFi interface"));
+    host.logBlank();
+    host.refresh();
+    if (!host.autoscan())
         return;
 
-    if (settings.IsWifiActiveTCP()) {
-        main.SetProtocolIndex(0);
-        main.Log(Texts::activeOnTcp());
-        main.LogBlank();
-        main.SetStatus(Texts::tcpStatus());
-        main.Refresh();
-    } else if (main.MMEditArvik60->isChecked() && settings.IsWifiActiveUDP()) {
-        main.SetProtocolIndex(1);
-        main.Log(Texts::activeOnUdp());
-        main.LogBlank();
-        main.SetStatus(Texts::udpStatus());
-        main.Refresh();
+    if (host.IsWifiActiveTCP()) {
+        host.setProtocolIndex(0);
+        host.log(Texts::activeOnTcp());
+        host.logBlank();
+        host.setStatus(Texts::tcpStatus());
+        host.refresh();
+    } else if (host.arvik60() && host.IsWifiActiveUDP()) {
+        host.setProtocolIndex(1);
+        host.log(Texts::activeOnUdp());
+        host.logBlank();
+        host.setStatus(Texts::udpStatus());
+        host.refresh();
     } else {
-        main.Log(Texts::notActive());
-        main.Log(Texts::checkSettings());
-        main.ClearStatus();
-        main.Refresh();
-        main.bSettingsClick();
+        host.log(Texts::notActive());
+        host.log(Texts::checkSettings());
+        host.clearStatus();
+        host.refresh();
+        host.showSettings();
     }
 }
 
-void checkRememberedSerial(TMainForm &main, TSettingsForm &settings)
+void checkRememberedSerial(OperationHost &host)
 {
-    main.rgProtocol->setEnabled(false);
-    const int port = settings.GetComPortNumber(settings.cbComPort->currentText());
-    main.Log(QStringLiteral("Zorvex was previously connected to the"));
-    main.Log(QStringLiteral("Serial interface on COM") + QString::number(port));
-    main.LogBlank();
-    main.Refresh();
-    if (!main.MMEditAutoscan->isChecked())
+    host.setProtocolEnabled(false);
+    const int port = GetComPortNumber(host.portText());
+    host.log(QStringLiteral("Zorvex was previously connected to the"));
+    host.log(QStringLiteral("Serial interface on COM") + QString::number(port));
+    host.logBlank();
+    host.refresh();
+    if (!host.autoscan())
         return;
 
-    if (settings.IsSerialActive(port)) {
-        main.Log(Texts::activeOnCom(port));
-        main.LogBlank();
-        main.SetStatus(Texts::serialStatus(port));
-        main.Refresh();
+    if (host.IsSerialActive(port)) {
+        host.log(Texts::activeOnCom(port));
+        host.logBlank();
+        host.setStatus(Texts::serialStatus(port));
+        host.refresh();
     } else {
-        main.rgProtocol->setEnabled(true);
-        main.Log(Texts::notActive());
-        main.Log(Texts::checkSettings());
-        main.ClearStatus();
-        main.Refresh();
-        main.bSettings->setFocus();
-        main.bSettingsClick();
+        host.setProtocolEnabled(true);
+        host.log(Texts::notActive());
+        host.log(Texts::checkSettings());
+        host.clearStatus();
+        host.refresh();
+        host.focusSettings();
+        host.showSettings();
     }
 }
 
 } // namespace
 
-void RunStartupCheck(TMainForm &main)
+void RunStartupCheck(OperationHost &host)
 {
-    AppState &state = main.State();
+    SharedState &state = host.state();
     const OperationGuard guard(state);
     if (!guard.entered())
         return;
-    TSettingsForm &settings = *state.SettingsForm;
 
-    if (settings.GetNetworkSSID().isEmpty()) {
-        main.Services().prompts->inform(nullptr, QStringLiteral("Connect to Zorvex Wi-Fi network"));
-        main.close();
+    if (host.GetNetworkSSID().isEmpty()) {
+        host.inform(QStringLiteral("Connect to Zorvex Wi-Fi network"));
+        host.endProgram();
         return;
     }
 
-    main.rgProtocol->setEnabled(true);
-    main.ClearLog();
-    main.Log(QStringLiteral("Connected to ") + SsidForDisplay(settings.GetNetworkSSID()));
-    main.LogBlank();
-    main.Refresh();
+    host.setProtocolEnabled(true);
+    host.clearLog();
+    host.log(QStringLiteral("Connected to ") + SsidForDisplay(host.GetNetworkSSID()));
+    host.logBlank();
+    host.refresh();
 
     switch (state.ActiveInterface) {
     case aiNone:
-        main.Log(QStringLiteral("No record of previous configuration being saved."));
-        main.Log(Texts::checkSettings());
-        main.LogBlank();
-        main.Refresh();
-        main.bSettingsClick();
+        host.log(QStringLiteral("No record of previous configuration being saved."));
+        host.log(Texts::checkSettings());
+        host.logBlank();
+        host.refresh();
+        host.showSettings();
         break;
     case aiWiFi:
-        checkRememberedWiFi(main, settings);
+        checkRememberedWiFi(host);
         break;
     case aiSerial:
-        checkRememberedSerial(main, settings);
+        checkRememberedSerial(host);
         break;
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-class TMainForm;
+class OperationHost;
 
 // The check of the remembered link when the main window is first shown.
-void RunStartupCheck(TMainForm &main);
+void RunStartupCheck(OperationHost &host);

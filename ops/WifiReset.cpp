@@ -1,49 +1,43 @@
 #include "ops/WifiReset.h"
 
+#include "host/ComPortNumber.h"
 #include "link/Commands.h"
 #include "ops/OperationGuard.h"
+#include "ops/OperationHost.h"
 #include "ops/Texts.h"
-#include "ui/MainForm.h"
-#include "ui/SettingsForm.h"
-#include "ui/UserPrompts.h"
 
-#include <QAction>
-#include <QComboBox>
-#include <QGroupBox>
-
-void RunWifiReset(TMainForm &main)
+void RunWifiReset(OperationHost &host)
 {
-    AppState &state = main.State();
+    SharedState &state = host.state();
     const OperationGuard guard(state);
     if (!guard.entered())
         return;
-    if (!main.Services().prompts->confirm(&main, QStringLiteral("Reset Wi-Fi controller?")))
+    if (!host.confirm(QStringLiteral("Reset Wi-Fi controller?")))
         return;
 
-    TSettingsForm &settings = *state.SettingsForm;
-    settings.DisableButtons();
-    main.ClearLog();
-    main.Log(QStringLiteral("Resetting Zorvex Wi-Fi controller"));
-    main.LogBlank();
+    host.DisableButtons();
+    host.clearLog();
+    host.log(QStringLiteral("Resetting Zorvex Wi-Fi controller"));
+    host.logBlank();
 
-    const int port = settings.GetComPortNumber(settings.cbComPort->currentText());
+    const int port = GetComPortNumber(host.portText());
     QString reply;
     if (state.ActiveInterface == aiSerial)
-        reply = settings.SerialString(port, QStringLiteral("KWR!"), 50);
-    else if (settings.IsWifiActiveTCP())
-        reply = settings.TCPString(QStringLiteral("KWR!"), 50);
-    else if (main.MMEditArvik60->isChecked() && settings.IsWifiActiveUDP())
-        reply = settings.UDPString(QStringLiteral("KWR!"), 50);
+        reply = host.SerialString(port, CmdResetWiFi, SwitchRetries);
+    else if (host.IsWifiActiveTCP())
+        reply = host.TCPString(CmdResetWiFi, SwitchRetries);
+    else if (host.arvik60() && host.IsWifiActiveUDP())
+        reply = host.UDPString(CmdResetWiFi, SwitchRetries);
 
-    main.ClearLog();
-    if (ReplyContains(reply, QStringLiteral("KWR"))) {
-        main.rgProtocol->setEnabled(true);
-        main.Log(QStringLiteral("Zorvex Wi-Fi controller reset."));
+    host.clearLog();
+    if (ReplyContains(reply, ReplyReset)) {
+        host.setProtocolEnabled(true);
+        host.log(QStringLiteral("Zorvex Wi-Fi controller reset."));
     } else {
-        main.Log(QStringLiteral("Reset operation failed!"));
+        host.log(QStringLiteral("Reset operation failed!"));
     }
-    main.Log(Texts::clickTestAll());
-    main.LogBlank();
-    main.Refresh();
-    settings.EnableButtons();
+    host.log(Texts::clickTestAll());
+    host.logBlank();
+    host.refresh();
+    host.EnableButtons();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-class TMainForm;
+class OperationHost;
 
 // Asks the controller to reset its Wi-Fi part over whichever link reaches it.
-void RunWifiReset(TMainForm &main);
+void RunWifiReset(OperationHost &host);

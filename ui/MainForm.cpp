@@ -10,6 +10,7 @@
 #include "ui/HelpViewer.h"
 #include "ui/SettingsForm.h"
 #include "ui/WindowFonts.h"
+#include "ui/WindowOperationHost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -259,7 +260,8 @@ void TMainForm::showEvent(QShowEvent *event)
 
 void TMainForm::FormShow()
 {
-    RunStartupCheck(*this);
+    WindowOperationHost host(m_state, m_services);
+    RunStartupCheck(host);
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)
@@ -311,7 +313,8 @@ void TMainForm::MMEditSettingsClick()
 
 void TMainForm::bSwitchClick()
 {
-    RunSwitch(*this);
+    WindowOperationHost host(m_state, m_services);
+    RunSwitch(host);
 }
 
 void TMainForm::MMEditSwitchClick()
@@ -334,7 +337,8 @@ void TMainForm::rgProtocolExit()
 
 void TMainForm::MMFileResetClick()
 {
-    RunWifiReset(*this);
+    WindowOperationHost host(m_state, m_services);
+    RunWifiReset(host);
 }
 
 void TMainForm::MMFileExitClick()
@@ -362,20 +366,24 @@ void TMainForm::MMHelpAboutClick()
 
 void TMainForm::SwapWiFiProtocol()
 {
-    RunProtocolSwap(*this);
+    WindowOperationHost host(m_state, m_services);
+    RunProtocolSwap(host);
 }
 
 bool TMainForm::ActivateWiFi()
 {
-    return RunActivateWiFi(*this);
+    WindowOperationHost host(m_state, m_services);
+    return RunActivateWiFi(host);
 }
 
 bool TMainForm::ActivateSerialFromTPC()
 {
-    return RunActivateSerialFromTcp(*this);
+    WindowOperationHost host(m_state, m_services);
+    return RunActivateSerialFromTcp(host);
 }
 
 bool TMainForm::ActivateSerialFromUDP()
 {
-    return RunActivateSerialFromUdp(*this);
+    WindowOperationHost host(m_state, m_services);
+    return RunActivateSerialFromUdp(host);
 }

@@ -16,6 +16,7 @@
 #include "ui/UiLog.h"
 #include "ui/UserPrompts.h"
 #include "ui/WindowFonts.h"
+#include "ui/WindowOperationHost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -295,17 +296,20 @@ void TSettingsForm::EnableButtons()
 
 void TSettingsForm::bTestCOMClick()
 {
-    RunTestCom(*this);
+    WindowOperationHost host(m_state, m_services);
+    RunTestCom(host);
 }
 
 void TSettingsForm::bTestWiFiClick()
 {
-    RunTestWiFi(*this);
+    WindowOperationHost host(m_state, m_services);
+    RunTestWiFi(host);
 }
 
 void TSettingsForm::bTestCOMsClick()
 {
-    RunTestAll(*this);
+    WindowOperationHost host(m_state, m_services);
+    RunTestAll(host);
 }
 
 // --- link operations -------------------------------------------------------------

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "link/ControllerLink.h"
+#include "ops/BusyState.h"
+#include "ops/Prompts.h"
+#include "ops/Reporting.h"
+#include "ops/SharedState.h"
+#include "ops/ViewValues.h"
+
+// Everything an operation needs from the program around it: the state it shares,
+// reporting, the busy state, prompts, the controller link and the few view
+// values. The windows implement it through one adapter (ui/WindowOperationHost);
+// a terminal program or a test can implement it without any window.
+class OperationHost : public Reporting,
+                      public BusyState,
+                      public Prompts,
+                      public ControllerLink,
+                      public ViewValues
+{
+public:
+    virtual SharedState &state() = 0;
+    // The connected Wi-Fi network's name, asked afresh each time; empty when none.
+    virtual QString GetNetworkSSID() = 0;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ops/OperationHost.h"
+
+struct AppState;
+struct HostServices;
+
+// The operations' view of the windows: reporting goes to the main window's log
+// and status line, the busy state and the exchanges to the settings dialog, the
+// view values to their controls. Holds nothing of its own, so one is made
+// wherever a handler runs an operation.
+class WindowOperationHost final : public OperationHost
+{
+public:
+    WindowOperationHost(AppState &state, const HostServices &services);
+
+    SharedState &state() override;
+    QString GetNetworkSSID() override;
+
+    void clearLog() override;
+    void log(const QString &line) override;
+    void logBlank() override;
+    void setStatus(const QString &text) override;
+    void clearStatus() override;
+    void refresh() override;
+
+    void DisableButtons() override;
+    void EnableButtons() override;
+    void wait(int ms) override;
+
+    bool confirm(const QString &question) override;
+    void inform(const QString &message) override;
+
+    QString SerialString(int ComPortNo, const QString &CmdStr, int Count) override;
+    bool IsSerialActive(int ComPortNo) override;
+    QString TCPString(const QString &CmdStr, int Count) override;
+    bool IsWifiActiveTCP() override;
+    QString UDPString(const QString &CmdStr, int Count) override;
+    bool IsWifiActiveUDP() override;
+
+    QString portText() override;
+    QStringList portList() override;
+    void setPortText(const QString &text) override;
+    bool autoscan() override;
+    bool arvik60() override;
+    int protocolIndex() override;
+    void setProtocolIndex(int index) override;
+    void setProtocolEnabled(bool enabled) override;
+    void setProtocolTip(const QString &tip) override;
+    void showSettings() override;
+    void focusSettings() override;
+    void endProgram() override;
+
+private:
+    AppState &m_state;
+    const HostServices &m_services;
+};

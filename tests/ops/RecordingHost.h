@@ -1,0 +1,96 @@
+#pragma once
+
+#include "ops/OperationHost.h"
+
+#include <QSet>
+#include <QStringList>
+
+// A controller in the test's hands: it answers on one link only, as the real one
+// does, moves when told to switch, and keeps quiet to the commands in `silent`.
+struct ScriptedController
+{
+    enum class Link
+    {
+        Nowhere,
+        Serial,
+        Tcp,
+        Udp
+    };
+    Link where = Link::Nowhere;
+    QList<int> comPorts = {5}; // the ports it answers on when on serial
+    QSet<QString> silent;      // commands it never answers
+
+    // The controller's reply to cmd sent over link (port for serial).
+    QString reply(Link link, int port, const QString &cmd);
+};
+
+// OperationHost without any window: every report, question, wait and exchange
+// is recorded, the questions are answered from a script, and the link is a
+// ScriptedController that answers at once. Nothing here sleeps.
+class RecordingHost final : public OperationHost
+{
+public:
+    // Before.
+    SharedState shared;
+    QString ssid = QStringLiteral("Dome AP");
+    QString port = QStringLiteral("COM5");
+    QStringList ports;
+    bool autoscanChecked = false;
+    bool arvik60Checked = false;
+    int index = -1;
+    bool selectorEnabled = true;
+    QString tip = QStringLiteral("TCP (ASCOM)    UDP (Orbalin)");
+    QList<bool> answers; // taken in order; an empty script answers No
+    ScriptedController controller;
+
+    // After.
+    QStringList logLines;
+    QString status = QStringLiteral("Active Port");
+    QStringList questions;
+    QStringList messages;
+    QStringList exchanges; // "Serial 5 KWX! 50", "TCP probe", ...
+    QStringList busy;      // "Disable", "wait 500", "Enable", in order
+    QStringList view;      // "settings shown", "focus Settings", "program ended"
+    int refreshes = 0;
+
+    SharedState &state() override { return shared; }
+    QString GetNetworkSSID() override { return ssid; }
+
+    void clearLog() override { logLines.clear(); }
+    void log(const QString &line) override { logLines << line; }
+    void logBlank() override { logLines << QString(); }
+    void setStatus(const QString &text) override { status = text; }
+    void clearStatus() override { status.clear(); }
+    void refresh() override { ++refreshes; }
+
+    void DisableButtons() override { busy << QStringLiteral("Disable"); }
+    void EnableButtons() override { busy << QStringLiteral("Enable"); }
+    void wait(int ms) override { busy << QStringLiteral("wait ") + QString::number(ms); }
+
+    bool confirm(const QString &question) override
+    {
+        questions << question;
+        return answers.isEmpty() ? false : answers.takeFirst();
+    }
+    void inform(const QString &message) override { messages << message; }
+
+    QString SerialString(int ComPortNo, const QString &CmdStr, int Count) override;
+    bool IsSerialActive(int ComPortNo) override;
+    QString TCPString(const QString &CmdStr, int Count) override;
+    bool IsWifiActiveTCP() override;
+    QString UDPString(const QString &CmdStr, int Count) override;
+    bool IsWifiActiveUDP() override;
+
+    QString portText() override { return port; }
+    QStringList portList() override { return ports; }
+    void setPortText(const QString &text) override { port = text; }
+    bool autoscan() override { return autoscanChecked; }
+    bool arvik60() override { return arvik60Checked; }
+    int protocolIndex() override { return index; }
+    void setProtocolIndex(int value) override;
+    void setProtocolEnabled(bool enabled) override { selectorEnabled = enabled; }
+    void setProtocolTip(const QString &text) override { tip = text; }
+    void showSettings() override { view << QStringLiteral("settings shown"); }
+    void focusSettings() override { view << QStringLiteral("focus Settings"); }
+    void endProgram() override { view << QStringLiteral("program ended"); }
+};

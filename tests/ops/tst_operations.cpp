@@ -1,0 +1,588 @@
+#include "RecordingHost.h"
+
+#include "ops/InterfaceSwitch.h"
+#include "ops/LinkTests.h"
+#include "ops/ProtocolSwap.h"
+#include "ops/StartupCheck.h"
+#include "ops/WifiReset.h"
+
+#include <QTest>
+
+#include <functional>
+#include <optional>
+
+using Link = ScriptedController::Link;
+
+// One operation run on the recording host: the state before, the operation, and
+// everything it must have reported, asked, sent and changed.
+struct OperationRow
+{
+    // Before.
+    std::function<void(OperationHost &)> run;
+    TActiveInterface active = aiSerial;
+    bool touched = false;
+    bool running = false; // another operation is still running
+    QString ssid = QStringLiteral("Dome AP");
+    QString port = QStringLiteral("COM5");
+    QStringList ports;
+    bool autoscan = false;
+    bool arvik60 = false;
+    int index = -1;
+    bool enabled = true;
+    Link where = Link::Nowhere;
+    QList<int> comPorts = {5};
+    QSet<QString> silent;
+    QList<bool> answers;
+
+    // After.
+    QStringList log;
+    QString status = QStringLiteral("Active Port");
+    TActiveInterface activeAfter = aiSerial;
+    QStringList exchanges;
+    QStringList questions;
+    QStringList busy;
+    QStringList view;
+    QStringList messages;
+    std::optional<int> indexAfter;
+    std::optional<bool> enabledAfter;
+    std::optional<QString> portAfter;
+    std::optional<QString> tipAfter;
+    std::optional<bool> touchedAfter;
+    std::optional<Link> whereAfter;
+};
+Q_DECLARE_METATYPE(OperationRow)
+
+// The operations without any window, against a scripted controller: every
+// branch of the start-up check, the link tests, the switch, the protocol swap
+// and the reset. No row waits: the pauses are recorded, not slept.
+class TestOperations : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void startup_data();
+    void linkTests_data();
+    void switching_data();
+    void swap_data();
+    void reset_data();
+    void startup() { runRow(); }
+    void linkTests() { runRow(); }
+    void switching() { runRow(); }
+    void swap() { runRow(); }
+    void reset() { runRow(); }
+
+private:
+    static void runRow();
+};
+
+namespace {
+
+const QStringList connected = {"Connected to Dome AP", ""};
+const QStringList wasWifi = {"Zorvex was previously connected to the ", "WiFi interface", ""};
+const QStringList wasSerial = {"Zorvex was previously connected to the", "Serial interface on COM5",
+                               ""};
+const QStringList notActive = {"...but it does not appear to be active.", "Check Settings"};
+const QStringList testingWifi = {"Testing Wi-Fi interface", ""};
+const QStringList resetDone = {"Zorvex Wi-Fi controller reset.", "Click on \"Test All\" button",
+                               ""};
+const QStringList resetFailed = {"Reset operation failed!", "Click on \"Test All\" button", ""};
+const QString serialStatus = QStringLiteral("Serial interface active: COM5");
+const QString tcpStatus = QStringLiteral("Wi-Fi interface active: TCP");
+const QString udpStatus = QStringLiteral("Wi-Fi interface active: UDP");
+const QStringList busyOnly = {"Disable", "Enable"};
+
+OperationRow row(const std::function<void(OperationHost &)> &run, TActiveInterface active)
+{
+    OperationRow r;
+    r.run = run;
+    r.active = active;
+    r.activeAfter = active;
+    return r;
+}
+
+} // namespace
+
+void TestOperations::runRow()
+{
+    QFETCH(OperationRow, r);
+    RecordingHost host;
+    host.shared.ActiveInterface = r.active;
+    host.shared.ProtocolTouched = r.touched;
+    host.shared.OperationRunning = r.running;
+    host.ssid = r.ssid;
+    host.port = r.port;
+    host.ports = r.ports;
+    host.autoscanChecked = r.autoscan;
+    host.arvik60Checked = r.arvik60;
+    host.index = r.index;
+    host.selectorEnabled = r.enabled;
+    host.answers = r.answers;
+    host.controller.where = r.where;
+    host.controller.comPorts = r.comPorts;
+    host.controller.silent = r.silent;
+
+    r.run(host);
+
+    QCOMPARE(host.logLines, r.log);
+    QCOMPARE(host.status, r.status);
+    QCOMPARE(int(host.shared.ActiveInterface), int(r.activeAfter));
+    QCOMPARE(host.exchanges, r.exchanges);
+    QCOMPARE(host.questions, r.questions);
+    QCOMPARE(host.busy, r.busy);
+    QCOMPARE(host.view, r.view);
+    QCOMPARE(host.messages, r.messages);
+    QCOMPARE(host.index, r.indexAfter.value_or(r.index));
+    QCOMPARE(host.selectorEnabled, r.enabledAfter.value_or(r.enabled));
+    QCOMPARE(host.port, r.portAfter.value_or(r.port));
+    if (r.tipAfter)
+        QCOMPARE(host.tip, *r.tipAfter);
+    QCOMPARE(host.shared.ProtocolTouched, r.touchedAfter.value_or(r.touched));
+    QCOMPARE(int(host.controller.where), int(r.whereAfter.value_or(r.where)));
+    // Only the refused row leaves the other operation running.
+    QCOMPARE(host.shared.OperationRunning, r.running);
+}
+
+void TestOperations::startup_data()
+{
+    QTest::addColumn<OperationRow>("r");
+    const auto run = [](OperationHost &h) { RunStartupCheck(h); };
+
+    OperationRow r = row(run, aiSerial);
+    r.ssid.clear();
+    r.autoscan = true;
+    r.where = Link::Serial;
+    r.messages = QStringList{"Connect to Zorvex Wi-Fi network"};
+    r.view = QStringList{"program ended"};
+    QTest::newRow("no Wi-Fi network: the program ends, nothing probed") << r;
+
+    r = row(run, aiNone);
+    r.log = connected +
+            QStringList{"No record of previous configuration being saved.", "Check Settings", ""};
+    r.view = QStringList{"settings shown"};
+    QTest::newRow("a network seen for the first time") << r;
+
+    r = row(run, aiWiFi);
+    r.enabled = false;
+    r.where = Link::Tcp;
+    r.log = connected + wasWifi;
+    r.enabledAfter = true;
+    QTest::newRow("remembered Wi-Fi, Autoscan off: nothing probed") << r;
+
+    r.autoscan = true;
+    r.log = connected + wasWifi + QStringList{"Zorvex active on Wi-Fi (TCP)", ""};
+    r.status = tcpStatus;
+    r.exchanges = QStringList{"TCP probe"};
+    r.indexAfter = 0;
+    r.tipAfter = QStringLiteral("TCP (ASCOM)");
+    QTest::newRow("remembered Wi-Fi, found on TCP") << r;
+
+    r = row(run, aiWiFi);
+    r.autoscan = true;
+    r.arvik60 = true;
+    r.where = Link::Udp;
+    r.log = connected + wasWifi + QStringList{"Zorvex active on Wi-Fi (UDP)", ""};
+    r.status = udpStatus;
+    r.exchanges = QStringList{"TCP probe", "UDP probe"};
+    r.indexAfter = 1;
+    r.tipAfter = QStringLiteral("UDP (Orbalin)");
+    QTest::newRow("remembered Wi-Fi, Arvik-60, found on UDP") << r;
+
+    r.arvik60 = false;
+    r.log = connected + wasWifi + notActive;
+    r.status = QString();
+    r.exchanges = QStringList{"TCP probe"}; // UDP is not tried
+    r.indexAfter.reset();
+    r.tipAfter.reset();
+    r.view = QStringList{"settings shown"};
+    QTest::newRow("remembered Wi-Fi, controller on UDP, Arvik-60 off") << r;
+
+    r = row(run, aiSerial);
+    r.where = Link::Serial;
+    r.log = connected + wasSerial;
+    r.enabledAfter = false;
+    QTest::newRow("remembered serial, Autoscan off") << r;
+
+    r.autoscan = true;
+    r.log = connected + wasSerial + QStringList{"Zorvex active on COM5", ""};
+    r.status = serialStatus;
+    r.exchanges = QStringList{"Serial 5 probe"};
+    QTest::newRow("remembered serial, found") << r;
+
+    r.where = Link::Tcp;
+    r.log = connected + wasSerial + notActive;
+    r.status = QString();
+    r.enabledAfter = true;
+    r.view = QStringList{"focus Settings", "settings shown"};
+    QTest::newRow("remembered serial, not found") << r;
+
+    r = row(run, aiSerial);
+    r.running = true;
+    r.autoscan = true;
+    r.where = Link::Serial;
+    QTest::newRow("refused while another operation runs") << r;
+}
+
+void TestOperations::linkTests_data()
+{
+    QTest::addColumn<OperationRow>("r");
+    const auto testCom = [](OperationHost &h) { RunTestCom(h); };
+    const auto testWiFi = [](OperationHost &h) { RunTestWiFi(h); };
+    const auto testAll = [](OperationHost &h) { RunTestAll(h); };
+
+    OperationRow r = row(testCom, aiNone);
+    r.where = Link::Serial;
+    r.log = QStringList{"Testing COM5", "", "Zorvex active on COM5", ""};
+    r.status = serialStatus;
+    r.activeAfter = aiSerial;
+    r.enabledAfter = false;
+    r.exchanges = QStringList{"Serial 5 ### 3", "Serial 5 probe"};
+    r.busy = QStringList{"Disable", "wait 100", "Enable"};
+    QTest::newRow("Test COMx: found") << r;
+
+    r = row(testCom, aiSerial);
+    r.enabled = false;
+    r.where = Link::Tcp;
+    r.log = QStringList{"Testing COM5", "", "Device not found", ""};
+    r.status = QString();
+    r.activeAfter = aiNone;
+    r.enabledAfter = true;
+    r.exchanges = QStringList{"Serial 5 ### 3", "Serial 5 probe", "Serial 5 probe"};
+    r.busy = QStringList{"Disable", "wait 100", "Enable"};
+    QTest::newRow("Test COMx: not found after two probes") << r;
+
+    r.port = QStringLiteral("Not selected");
+    r.where = Link::Serial;
+    r.log = QStringList{"Testing COM0", "", "Device not found", ""};
+    r.exchanges = QStringList{"Serial 0 ### 3", "Serial 0 probe", "Serial 0 probe"};
+    QTest::newRow("Test COMx: Not selected probes port 0") << r;
+
+    r = row(testWiFi, aiNone);
+    r.where = Link::Tcp;
+    r.log = testingWifi + QStringList{"Zorvex active on Wi-Fi (TCP)", ""};
+    r.status = tcpStatus;
+    r.activeAfter = aiWiFi;
+    r.indexAfter = 0;
+    r.exchanges = QStringList{"TCP ### 5", "TCP probe"};
+    r.busy = QStringList{"Disable", "wait 500", "Enable"};
+    QTest::newRow("Test Wi-Fi: found on TCP") << r;
+
+    r = row(testWiFi, aiWiFi);
+    r.enabled = false;
+    r.where = Link::Udp;
+    r.log =
+        testingWifi + QStringList{"Wi-Fi connection not found", "Check Settings and try again", ""};
+    r.status = QString();
+    r.activeAfter = aiNone;
+    r.enabledAfter = true;
+    r.exchanges = QStringList{"TCP ### 5", "TCP probe", "TCP probe"}; // never UDP
+    r.busy = QStringList{"Disable", "wait 500", "Enable"};
+    QTest::newRow("Test Wi-Fi without Arvik-60: not found") << r;
+
+    r = row(testWiFi, aiSerial);
+    r.arvik60 = true;
+    r.enabled = false;
+    r.where = Link::Udp;
+    r.log = testingWifi + QStringList{"Zorvex active on Wi-Fi (UDP)", ""};
+    r.status = udpStatus;
+    r.activeAfter = aiWiFi;
+    r.enabledAfter = true;
+    r.indexAfter = 1;
+    r.exchanges = QStringList{"TCP ### 10", "TCP probe", "UDP probe"};
+    r.busy = QStringList{"Disable", "wait 500", "Enable"};
+    QTest::newRow("Test Wi-Fi, Arvik-60, nothing selected: only UDP answers") << r;
+
+    r.index = 1;
+    r.where = Link::Tcp;
+    r.log = testingWifi + QStringList{"Zorvex active on Wi-Fi (TCP)", ""};
+    r.status = tcpStatus;
+    r.indexAfter = 0;
+    r.exchanges = QStringList{"UDP ### 10", "UDP probe", "TCP probe"};
+    QTest::newRow("Test Wi-Fi, Arvik-60, UDP selected: only TCP answers") << r;
+
+    r = row(testWiFi, aiSerial);
+    r.arvik60 = true;
+    r.index = 0;
+    r.enabled = false;
+    r.where = Link::Serial;
+    r.log = testingWifi + QStringList{"Wi-Fi connection not found", ""};
+    r.status = QString();
+    r.exchanges = QStringList{"TCP ### 10", "TCP probe", "UDP probe"};
+    r.busy = QStringList{"Disable", "wait 500", "Enable"};
+    QTest::newRow("Test Wi-Fi, Arvik-60: not found, the active interface kept") << r;
+
+    r = row(testAll, aiNone);
+    r.ports = QStringList{"COM4", "COM6", "COM7"};
+    r.where = Link::Serial;
+    r.comPorts = {4, 7};
+    r.log = testingWifi + QStringList{"Wi-Fi connection not found",
+                                      "Check Settings and try again",
+                                      "",
+                                      "Testing COM ports...",
+                                      "",
+                                      "Testing COM4",
+                                      "",
+                                      "Testing COM6",
+                                      "",
+                                      "Testing COM7",
+                                      "",
+                                      "Zorvex active on COM7",
+                                      ""};
+    r.status = QStringLiteral("Serial interface active: COM7");
+    r.activeAfter = aiSerial;
+    r.enabledAfter = false;
+    r.portAfter = QStringLiteral("COM7");
+    r.exchanges = QStringList{"TCP ### 5",      "TCP probe",      "TCP probe",
+                              "Serial 4 probe", "Serial 6 probe", "Serial 7 probe"};
+    r.busy = QStringList{"Disable", "Disable", "wait 500", "Enable", "Disable", "Enable"};
+    QTest::newRow("Test All: the last port that answers wins") << r;
+
+    r = row(testAll, aiNone);
+    r.ports = QStringList{"COM3"};
+    r.where = Link::Tcp;
+    r.log = testingWifi +
+            QStringList{
+                "Zorvex active on Wi-Fi (TCP)", "", "Testing COM ports...", "", "Testing COM3", "",
+                "No active serial connection",  ""};
+    r.status = tcpStatus;
+    r.activeAfter = aiWiFi;
+    r.indexAfter = 0;
+    r.exchanges = QStringList{"TCP ### 5", "TCP probe", "Serial 3 probe"};
+    r.busy = QStringList{"Disable", "Disable", "wait 500", "Enable", "Disable", "Enable"};
+    QTest::newRow("Test All: Wi-Fi found, no serial port answers") << r;
+}
+
+void TestOperations::switching_data()
+{
+    QTest::addColumn<OperationRow>("r");
+    const auto run = [](OperationHost &h) { RunSwitch(h); };
+    const QStringList toSerial = {"Switching to Serial interface...", ""};
+    const QStringList serialFailed = {"Check Settings and try again",
+                                      "Click on \"Test COMs\" button", ""};
+
+    OperationRow r = row(run, aiSerial);
+    r.enabled = false;
+    r.where = Link::Serial;
+    r.answers = {true};
+    r.questions = QStringList{"Switch interface from Serial to Wi-Fi?"};
+    r.log = QStringList{"Switching to Wi-Fi...", "", "Wi-Fi interface active", ""};
+    r.status = QString();
+    r.activeAfter = aiWiFi;
+    r.enabledAfter = true;
+    r.exchanges = QStringList{"Serial 5 KWX! 50", "TCP ### 3", "UDP ### 3"};
+    r.busy = QStringList{"Disable", "wait 1000", "Enable"};
+    r.whereAfter = Link::Tcp;
+    QTest::newRow("serial to Wi-Fi") << r;
+
+    r.where = Link::Nowhere;
+    r.log = QStringList{"Switching to Wi-Fi...", "", "Click on \"Test Wi-Fi\" button", ""};
+    r.activeAfter = aiNone;
+    r.exchanges = QStringList{"Serial 5 KWX! 50"}; // no preambles after a failed switch
+    r.busy = busyOnly;
+    r.whereAfter.reset();
+    QTest::newRow("serial to Wi-Fi, not answered") << r;
+
+    r = row(run, aiSerial);
+    r.where = Link::Serial;
+    r.answers = {false};
+    r.questions = QStringList{"Switch interface from Serial to Wi-Fi?"};
+    QTest::newRow("declined: nothing sent, no busy state") << r;
+
+    r = row(run, aiWiFi);
+    r.where = Link::Tcp;
+    r.answers = {true};
+    r.questions = QStringList{"Switch interface from Wi-Fi to Serial?"};
+    r.log = toSerial + QStringList{"Zorvex active on COM5", ""};
+    r.status = serialStatus;
+    r.activeAfter = aiSerial;
+    r.enabledAfter = false;
+    r.exchanges = QStringList{"TCP KWX! 50", "Serial 5 ### 3"};
+    r.busy = QStringList{"Disable", "wait 1000", "Enable"};
+    r.whereAfter = Link::Serial;
+    QTest::newRow("Wi-Fi to serial over TCP") << r;
+
+    r.arvik60 = true;
+    r.index = 1;
+    r.where = Link::Udp;
+    r.exchanges = QStringList{"UDP KWX! 50", "Serial 5 ### 3"};
+    QTest::newRow("Wi-Fi to serial over UDP, Arvik-60") << r;
+
+    r = row(run, aiWiFi);
+    r.arvik60 = true;
+    r.where = Link::Tcp;
+    r.answers = {true};
+    r.questions = QStringList{"Switch interface from Wi-Fi to Serial?"};
+    r.exchanges = QStringList{"Serial 5 ### 3"}; // no switch command at all
+    r.busy = QStringList{"Disable", "wait 1000", "Enable"};
+    QTest::newRow("Arvik-60, no protocol selected: only the serial preamble") << r;
+
+    r = row(run, aiNone);
+    r.answers = {true};
+    r.questions = QStringList{"Switch interface from Wi-Fi to Serial?"};
+    r.log = toSerial + serialFailed;
+    r.status = QString();
+    r.exchanges = QStringList{"TCP KWX! 50", "Serial 5 ### 3"};
+    r.busy = QStringList{"Disable", "wait 1000", "Enable"};
+    QTest::newRow("from no known interface: to serial, failing") << r;
+
+    r = row(run, aiWiFi);
+    r.touched = true;
+    r.arvik60 = true;
+    r.index = 1;
+    r.where = Link::Tcp;
+    r.answers = {true};
+    r.questions = QStringList{"Switch protocol from TCP to UDP?"};
+    r.log = QStringList{udpStatus, ""};
+    r.status = udpStatus;
+    r.exchanges = QStringList{"TCP KWY! 50"};
+    r.busy = busyOnly;
+    r.tipAfter = QStringLiteral("UDP (Orbalin)");
+    r.touchedAfter = false;
+    r.whereAfter = Link::Udp;
+    QTest::newRow("right after the selector, Arvik-60: the protocol swap") << r;
+
+    r = row(run, aiWiFi);
+    r.touched = true;
+    r.where = Link::Tcp;
+    r.answers = {true};
+    r.questions = QStringList{"Switch interface from Wi-Fi to Serial?"};
+    r.log = toSerial + QStringList{"Zorvex active on COM5", ""};
+    r.status = serialStatus;
+    r.activeAfter = aiSerial;
+    r.enabledAfter = false;
+    r.exchanges = QStringList{"TCP KWX! 50", "Serial 5 ### 3"};
+    r.busy = QStringList{"Disable", "wait 1000", "Enable"};
+    r.whereAfter = Link::Serial;
+    QTest::newRow("right after the selector, no Arvik-60: an interface switch") << r;
+
+    r = row(run, aiSerial);
+    r.running = true;
+    r.answers = {true};
+    QTest::newRow("refused while another operation runs") << r;
+}
+
+void TestOperations::swap_data()
+{
+    QTest::addColumn<OperationRow>("r");
+    const auto run = [](OperationHost &h) { RunProtocolSwap(h); };
+    const QStringList failed = {"Check Settings and try again", "Click on \"Test Wi-Fi\" button"};
+
+    OperationRow r = row(run, aiWiFi);
+    r.index = 1;
+    r.where = Link::Tcp;
+    r.answers = {true};
+    r.questions = QStringList{"Switch protocol from TCP to UDP?"};
+    r.log = QStringList{udpStatus, ""};
+    r.status = udpStatus;
+    r.exchanges = QStringList{"TCP KWY! 50"};
+    r.busy = busyOnly;
+    r.tipAfter = QStringLiteral("UDP (Orbalin)");
+    r.whereAfter = Link::Udp;
+    QTest::newRow("TCP to UDP") << r;
+
+    r.where = Link::Udp; // the controller speaks UDP already
+    r.log = failed;
+    r.status = QString();
+    r.exchanges = QStringList{"TCP KWY! 50", "TCP KWY! 50"};
+    r.tipAfter.reset();
+    r.whereAfter.reset();
+    QTest::newRow("TCP to UDP, not answered") << r;
+
+    r = row(run, aiWiFi);
+    r.index = 0;
+    r.where = Link::Udp;
+    r.answers = {true};
+    r.questions = QStringList{"Switch protocol from UDP to TCP?"};
+    r.log = QStringList{tcpStatus, ""};
+    r.status = tcpStatus;
+    r.exchanges = QStringList{"UDP KWY! 50"};
+    r.busy = busyOnly;
+    r.tipAfter = QStringLiteral("TCP (ASCOM)");
+    r.whereAfter = Link::Tcp;
+    QTest::newRow("UDP to TCP") << r;
+
+    r.where = Link::Tcp;
+    r.log = failed;
+    r.status = QString();
+    r.exchanges = QStringList{"UDP KWY! 50", "UDP KWY! 50"};
+    r.tipAfter.reset();
+    r.whereAfter.reset();
+    QTest::newRow("UDP to TCP, not answered: the wanted protocol stays selected") << r;
+
+    r = row(run, aiWiFi);
+    r.index = 1;
+    r.where = Link::Tcp;
+    r.answers = {false};
+    r.questions = QStringList{"Switch protocol from TCP to UDP?"};
+    QTest::newRow("declined: nothing sent, no busy state") << r;
+
+    r = row(run, aiWiFi);
+    r.where = Link::Tcp;
+    r.answers = {true};
+    QTest::newRow("nothing selected: nothing asked") << r;
+}
+
+void TestOperations::reset_data()
+{
+    QTest::addColumn<OperationRow>("r");
+    const auto run = [](OperationHost &h) { RunWifiReset(h); };
+
+    OperationRow r = row(run, aiSerial);
+    r.enabled = false;
+    r.where = Link::Serial;
+    r.answers = {true};
+    r.questions = QStringList{"Reset Wi-Fi controller?"};
+    r.log = resetDone;
+    r.enabledAfter = true;
+    r.exchanges = QStringList{"Serial 5 KWR! 50"};
+    r.busy = busyOnly;
+    QTest::newRow("over serial") << r;
+
+    r.port = QStringLiteral("Not selected");
+    r.log = resetFailed;
+    r.enabledAfter.reset();
+    r.exchanges = QStringList{"Serial 0 KWR! 50"};
+    QTest::newRow("over serial, Not selected: fails") << r;
+
+    r = row(run, aiWiFi);
+    r.enabled = false;
+    r.where = Link::Tcp;
+    r.answers = {true};
+    r.questions = QStringList{"Reset Wi-Fi controller?"};
+    r.log = resetDone;
+    r.enabledAfter = true;
+    r.exchanges = QStringList{"TCP probe", "TCP KWR! 50"};
+    r.busy = busyOnly;
+    QTest::newRow("over TCP") << r;
+
+    r.silent = {QStringLiteral("KWR!")};
+    r.log = resetFailed;
+    r.enabledAfter.reset();
+    QTest::newRow("over TCP, the reset not acknowledged") << r;
+
+    r = row(run, aiWiFi);
+    r.arvik60 = true;
+    r.where = Link::Udp;
+    r.answers = {true};
+    r.questions = QStringList{"Reset Wi-Fi controller?"};
+    r.log = resetDone;
+    r.exchanges = QStringList{"TCP probe", "UDP probe", "UDP KWR! 50"};
+    r.busy = busyOnly;
+    QTest::newRow("over UDP, Arvik-60") << r;
+
+    r = row(run, aiNone);
+    r.where = Link::Udp;
+    r.answers = {true};
+    r.questions = QStringList{"Reset Wi-Fi controller?"};
+    r.log = resetFailed;
+    r.exchanges = QStringList{"TCP probe"}; // UDP only with Arvik-60
+    r.busy = busyOnly;
+    QTest::newRow("from none, Arvik-60 off: TCP only, fails") << r;
+
+    r = row(run, aiSerial);
+    r.where = Link::Serial;
+    r.answers = {false};
+    r.questions = QStringList{"Reset Wi-Fi controller?"};
+    QTest::newRow("declined") << r;
+}
+
+QTEST_GUILESS_MAIN(TestOperations)
+#include "tst_operations.moc"

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks the direction of the layers: app/ -> ui/ -> ops/ -> link/ -> host/.
+"""Checks the direction of the layers: app/ -> ui/ -> ops/ -> link/ -> host/ -> win32/.
 
 A folder may include its own headers and those of the folders below it, never
 those above; the folders below ui/ include no Qt Widgets or Qt Gui header.
@@ -11,14 +11,15 @@ import sys
 
 # What each folder may include of the project's own folders.
 ALLOWED = {
-    "host": {"host"},
+    "win32": {"win32"},
+    "host": {"host", "win32"},
     "link": {"link", "host"},
     "ops": {"ops", "link", "host"},
     "cli": {"cli", "ops", "link", "host"},
     "ui": {"ui", "ops", "link", "host"},
 }
-PROJECT = {"app", "ui", "cli", "ops", "link", "host", "tools", "tests"}
-WINDOWLESS = {"host", "link", "ops", "cli"}
+PROJECT = {"app", "ui", "cli", "ops", "link", "host", "win32", "tools", "tests"}
+WINDOWLESS = {"win32", "host", "link", "ops", "cli"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 

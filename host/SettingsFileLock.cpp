@@ -17,14 +17,17 @@ namespace {
 
 constexpr unsigned long kRetryMs = 10;
 
-// Read access is all flock needs, so a lock file left by another user (a
-// crash under sudo) still serves, and anyone may create it.
+// Read access is all flock needs, so a lock file that another user left
+// behind (a crash under sudo) still serves. Readable by all whatever the
+// umask; only its owner can change that, so a failure there is no error.
 int OpenLockFile(const QByteArray &path)
 {
     int fd;
     do {
         fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     } while (fd < 0 && errno == EINTR);
+    if (fd >= 0)
+        (void)::fchmod(fd, 0644);
     return fd;
 }
 

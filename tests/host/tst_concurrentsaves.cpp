@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <memory>
+#include <sys/stat.h>
 
 // Two programs saving into one settings file at once, each through the real
 // settings code in its own process (zorvex-test-saver).
@@ -133,8 +134,16 @@ void TestConcurrentSaves::lockOfAKilledProcessIsTakenOver()
     const QString path = dir.filePath(QStringLiteral("Zorva.ini"));
     QVERIFY(WriteAll(path, kBefore));
 
+    // Held by a program with a strict umask (root's, say): the lock file is
+    // still readable by all, so whoever finds it left behind can lock it.
+    const mode_t umask = ::umask(077);
     auto holder = StartSaver({"hold", path}, "held");
+    ::umask(umask);
     QVERIFY(holder);
+    struct stat lockFile = {};
+    QCOMPARE(::stat(QFile::encodeName(SettingsFileLock::lockPathFor(path)).constData(), &lockFile),
+             0);
+    QCOMPARE(lockFile.st_mode & 0777, mode_t(0644));
     auto saver = StartSaver({"save", path, "Gamma", "1"}, "ready");
     QVERIFY(saver);
     saver->write("go\n");

@@ -1,5 +1,6 @@
 #include "link/DelayMs.h"
 
+#include "link/AskedWaits.h"
 #include "link/StopFlag.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@ void DelayMs(int ms, const StopFlag *stop)
     clock.start();
     if (ms < 0 || isStopped(stop))
         return;
+    AskedWaits::add(ms);
 
     QEventLoop loop;
     QTimer timer;

@@ -1,5 +1,6 @@
 #include "link/EventWait.h"
 
+#include "link/AskedWaits.h"
 #include "link/StopFlag.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,11 @@ bool EventWait::until(int ms, const std::function<bool()> &ready)
     for (;;) {
         if (ready())
             return true;
-        if (isStopped(m_stop) || deadline.hasExpired() || QCoreApplication::closingDown())
+        if (deadline.hasExpired()) {
+            AskedWaits::add(ms); // the time-out ran out
+            return false;
+        }
+        if (isStopped(m_stop) || QCoreApplication::closingDown())
             return false;
         m_timer.start(int(qMax<qint64>(deadline.remainingTime(), 1)));
         // After QCoreApplication::exit() every new nested loop returns -1 at once;

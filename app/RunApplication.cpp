@@ -1,7 +1,8 @@
 #include "app/RunApplication.h"
 
-#include "ui/AppState.h"
+#include "app/StartupTrace.h"
 #include "ui/AboutBox.h"
+#include "ui/AppState.h"
 #include "ui/MainForm.h"
 #include "ui/SettingsForm.h"
 
@@ -26,6 +27,7 @@ int RunApplication(const HostServices &services)
     QObject::connect(&state.Closing, &StopFlag::raised, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     mainForm->show();
+    TraceFirstShown(mainForm.get());
     const int result = QApplication::exec();
 
     aboutBox.reset();

@@ -1,0 +1,161 @@
+// zorvex-bench: every operation of the utility against its schedule, the
+// processor time it burns and how long the window cannot react, then the cost of
+// starting the program beside a bare window. Run it with scripts/bench.sh, which
+// builds it in Release and writes docs/benchmarks.md.
+//
+//   zorvex-bench [--runs N] [--startup-runs N] [--only TEXT] [--no-startup]
+//                [--note TEXT] [--out FILE]
+#include "NetworkManagerMock.h"
+#include "Operations.h"
+#include "Report.h"
+#include "StartupCost.h"
+
+#include "link/AskedWaits.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QTextStream>
+
+namespace {
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+QList<OperationResult> measureOperations(const QString &only, int runs)
+{
+    const Programs programs{QStringLiteral(SIM_PROGRAM)};
+    QList<OperationResult> results;
+    const QList<Operation> operations = Operations();
+    for (const Operation &op : operations) {
+        if (!only.isEmpty() && !op.name.contains(only, Qt::CaseInsensitive))
+            continue;
+        OperationResult result;
+        result.name = op.name;
+        for (int run = 1; run <= runs; ++run) {
+            Sample sample;
+            QString error;
+            if (!RunOperation(op, programs, sample, error)) {
+                result.problems << op.name + QStringLiteral(", run %1: ").arg(run) + error;
+                continue;
+            }
+            if (!sample.expected)
+                result.problems << op.name + QStringLiteral(", run %1 ended otherwise: ").arg(run) +
+                                       error;
+            result.samples << sample;
+            err() << op.name << " #" << run << ": wall " << qRound(sample.wallMs) << " ms, floor "
+                  << qRound(sample.floorMs) << " ms, cpu " << qRound(sample.cpuMs) << " ms, gap "
+                  << QString::number(sample.gapMs, 'f', 1) << " ms"
+                  << (sample.expected ? "" : "  (unexpected outcome)") << Qt::endl;
+        }
+        results << result;
+    }
+    return results;
+}
+
+QList<StartupResult> measureStartup(int runs)
+{
+    StartupResult program{QStringLiteral("zorvex"), {}, {}};
+    StartupResult bare{QStringLiteral("bare window"), {}, {}};
+    constexpr int SettleMs = 1000;
+    QSize size(372, 348);
+    const auto once = [&](StartupResult &into, const QString &path, bool keep) {
+        QStringList arguments;
+        if (&into == &bare)
+            arguments << QString::number(size.width()) << QString::number(size.height());
+        StartupSample sample;
+        QString error;
+        if (!RunStartup(path, arguments, SettleMs, sample, error)) {
+            into.problems << into.name + QStringLiteral(" start-up: ") + error;
+            return;
+        }
+        if (&into == &program)
+            size = sample.window;
+        if (!keep)
+            return;
+        into.samples << sample;
+        err() << into.name << ": start-up " << qRound(sample.startMs) << " ms, peak "
+              << QString::number(sample.peakMb, 'f', 1) << " MB" << Qt::endl;
+    };
+    // One unrecorded start of each first, so that both find the libraries cached.
+    once(program, QStringLiteral(ZORVEX_PROGRAM), false);
+    once(bare, QStringLiteral(BARE_PROGRAM), false);
+    for (int run = 0; run < runs; ++run) {
+        if (run % 2 == 0) {
+            once(program, QStringLiteral(ZORVEX_PROGRAM), true);
+            once(bare, QStringLiteral(BARE_PROGRAM), true);
+        } else {
+            once(bare, QStringLiteral(BARE_PROGRAM), true);
+            once(program, QStringLiteral(ZORVEX_PROGRAM), true);
+        }
+    }
+    return {program, bare};
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zorvex-bench"));
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption runsOption(QStringLiteral("runs"),
+                                        QStringLiteral("Runs of each operation (default 3)."),
+                                        QStringLiteral("n"), QStringLiteral("3"));
+    const QCommandLineOption startupRuns(QStringLiteral("startup-runs"),
+                                         QStringLiteral("Starts of each program (default 7)."),
+                                         QStringLiteral("n"), QStringLiteral("7"));
+    const QCommandLineOption only(QStringLiteral("only"),
+                                  QStringLiteral("Only operations whose name holds this text."),
+                                  QStringLiteral("text"));
+    const QCommandLineOption noStartup(QStringLiteral("no-startup"),
+                                       QStringLiteral("Leave out the start-up measurement."));
+    const QCommandLineOption noOperations(QStringLiteral("no-operations"),
+                                          QStringLiteral("Leave out the operations."));
+    const QCommandLineOption note(QStringLiteral("note"),
+                                  QStringLiteral("A line about the machine for the report."),
+                                  QStringLiteral("text"));
+    const QCommandLineOption out(QStringLiteral("out"),
+                                 QStringLiteral("Where to write the report (default: stdout)."),
+                                 QStringLiteral("file"));
+    parser.addOptions({runsOption, startupRuns, only, noStartup, noOperations, note, out});
+    parser.process(app);
+    const int runs = qMax(1, parser.value(runsOption).toInt());
+
+    MachineNotes machine = ReadMachine();
+    machine.note = parser.value(note);
+
+    // The Wi-Fi name comes from NetworkManager on a private bus, as in the tests.
+    NetworkManagerMock network;
+    if (!network.start() || !network.setWifiNetwork("Dome AP")) {
+        err() << "zorvex-bench: no stand-in NetworkManager: " << network.errorString() << Qt::endl;
+        return 1;
+    }
+
+    QList<OperationResult> operations;
+    if (!parser.isSet(noOperations)) {
+        AskedWaits::setEnabled(true);
+        operations = measureOperations(parser.value(only), runs);
+        AskedWaits::setEnabled(false);
+    }
+    QList<StartupResult> startup;
+    if (!parser.isSet(noStartup))
+        startup = measureStartup(qMax(1, parser.value(startupRuns).toInt()));
+
+    const QString text = ReportText(operations, startup, machine, runs);
+    if (parser.isSet(out)) {
+        QFile file(parser.value(out));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(text.toUtf8()) < 0) {
+            err() << "zorvex-bench: cannot write " << parser.value(out) << Qt::endl;
+            return 1;
+        }
+    } else {
+        QTextStream(stdout) << text;
+    }
+    return 0;
+}

@@ -1,0 +1,232 @@
+#include "Report.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSysInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+constexpr double FloorShare = 0.03; // an operation may take 3% over its floor...
+constexpr double FloorSlackMs = 30; // ...or 30 ms, whichever is larger
+constexpr double CpuShare = 0.02;
+constexpr double GapMs = 30;
+constexpr double StartupRatio = 1.2;
+
+QString num(double value, int decimals = 0)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+QList<double> pick(const QList<Sample> &samples, const std::function<double(const Sample &)> &f)
+{
+    QList<double> values;
+    for (const Sample &s : samples)
+        values << f(s);
+    return values;
+}
+
+QString firstLineOf(const QString &path, const QString &prefix)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith(prefix.toLatin1())) {
+            const qsizetype colon = line.indexOf(':');
+            return QString::fromLatin1(line.mid(colon + 1).trimmed());
+        }
+    }
+    return {};
+}
+
+QString yesNo(bool met)
+{
+    return met ? QStringLiteral("yes") : QStringLiteral("**no**");
+}
+
+} // namespace
+
+QString LoadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+QStringList BusyProcesses()
+{
+    QProcess ps;
+    ps.start(QStringLiteral("ps"), {QStringLiteral("-eo"), QStringLiteral("pcpu=,comm="),
+                                    QStringLiteral("--sort=-pcpu")});
+    if (!ps.waitForFinished(5000))
+        return {};
+    QStringList busy;
+    const QStringList lines = QString::fromLocal8Bit(ps.readAllStandardOutput()).split(u'\n');
+    for (const QString &line : lines) {
+        const QString cpu = line.trimmed().section(QLatin1Char(' '), 0, 0);
+        const QString command = line.trimmed().section(QLatin1Char(' '), 1).trimmed();
+        if (cpu.toDouble() < 5.0 || command == QLatin1String("ps"))
+            continue;
+        busy << command + QStringLiteral(" (") + cpu + QStringLiteral("% since its start)");
+        if (busy.size() == 8)
+            break;
+    }
+    return busy;
+}
+
+MachineNotes ReadMachine()
+{
+    MachineNotes notes;
+    notes.facts << QStringLiteral("Processor: ") +
+                       firstLineOf(QStringLiteral("/proc/cpuinfo"), QStringLiteral("model name")) +
+                       QStringLiteral(", %1 logical cores").arg(QThread::idealThreadCount());
+    notes.facts << QStringLiteral("Memory: ") +
+                       firstLineOf(QStringLiteral("/proc/meminfo"), QStringLiteral("MemTotal"));
+    notes.facts << QStringLiteral("System: ") + QSysInfo::prettyProductName() +
+                       QStringLiteral(", kernel ") + QSysInfo::kernelVersion();
+    notes.facts << QStringLiteral("Qt %1, window system \"%2\", build type %3")
+                       .arg(QString::fromLatin1(qVersion()), QGuiApplication::platformName(),
+                            QStringLiteral(ZORVEX_BUILD_TYPE));
+    notes.loadAtStart = LoadAverage();
+    notes.busyAtStart = BusyProcesses();
+    return notes;
+}
+
+QString ReportText(const QList<OperationResult> &operations, const QList<StartupResult> &startup,
+                   const MachineNotes &machine, int runs)
+{
+    QString out;
+    out += QStringLiteral("# Benchmarks\n\n");
+    out += QStringLiteral("Written by `bash scripts/bench.sh` (the program `zorvex-bench`), %1 "
+                          "UTC. Each operation "
+                          "ran %2 times through the real windows against the controller simulator, "
+                          "which runs as a "
+                          "separate process, so its work is not counted below.\n\n")
+               .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+               .arg(runs);
+    out += QStringLiteral(
+        "- **Wall**: from the user's action to the operation's end.\n"
+        "- **Floor**: the waits the operation asked for as it ran (every pause, every read "
+        "time-out that ran out, every close pause), summed by the program itself.\n"
+        "- **Over**: wall minus floor; the target is at most 3% of the floor or 30 ms, "
+        "whichever is larger.\n"
+        "- **CPU**: processor time of the whole process as a share of the wall time; target at "
+        "most 2%.\n"
+        "- **Gap**: the longest time between two ticks of a 5 ms timer during the operation, "
+        "how long the window could not react; target at most 30 ms.\n\n"
+        "Each cell gives the median, then the worst run.\n\n");
+
+    out += QStringLiteral("| Operation | Wall ms | Floor ms | Over ms | Wall / floor | CPU % | "
+                          "Gap ms | Targets met |\n");
+    out += QStringLiteral("|---|---:|---:|---:|---:|---:|---:|---|\n");
+    QStringList problems;
+    for (const OperationResult &op : operations) {
+        if (op.samples.isEmpty()) {
+            out += QStringLiteral("| %1 | no run | | | | | | |\n").arg(op.name);
+            problems << op.problems;
+            continue;
+        }
+        const auto wall = pick(op.samples, [](const Sample &s) { return s.wallMs; });
+        const auto floor = pick(op.samples, [](const Sample &s) { return s.floorMs; });
+        const auto over = pick(op.samples, [](const Sample &s) { return s.wallMs - s.floorMs; });
+        const auto ratio = pick(
+            op.samples, [](const Sample &s) { return s.floorMs > 0 ? s.wallMs / s.floorMs : 0.0; });
+        const auto cpu = pick(op.samples, [](const Sample &s) {
+            return s.wallMs > 0 ? 100 * s.cpuMs / s.wallMs : 0.0;
+        });
+        const auto gap = pick(op.samples, [](const Sample &s) { return s.gapMs; });
+
+        bool onSchedule = true;
+        for (const Sample &s : op.samples)
+            onSchedule = onSchedule &&
+                         s.wallMs - s.floorMs <= std::max(FloorShare * s.floorMs, FloorSlackMs);
+        const bool cpuMet = Worst(cpu) <= 100 * CpuShare;
+        const bool gapMet = Worst(gap) <= GapMs;
+        QStringList missed;
+        if (!onSchedule)
+            missed << QStringLiteral("schedule");
+        if (!cpuMet)
+            missed << QStringLiteral("CPU");
+        if (!gapMet)
+            missed << QStringLiteral("gap");
+        const QString met = missed.isEmpty() ? QStringLiteral("yes")
+                                             : QStringLiteral("**no**: ") + missed.join(u", ");
+        const auto cell = [](const QList<double> &v, int decimals) -> QString {
+            return num(Median(v), decimals) + QStringLiteral(" / ") + num(Worst(v), decimals);
+        };
+        out += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 |\n")
+                   .arg(op.name, cell(wall, 0), cell(floor, 0), cell(over, 0), cell(ratio, 3),
+                        cell(cpu, 2), cell(gap, 1), met);
+        problems << op.problems;
+    }
+
+    if (!startup.isEmpty()) {
+        out += QStringLiteral(
+            "\n## Start-up\n\n"
+            "Time from starting the process to its main window first shown (exposed and "
+            "painted), and its peak resident memory (VmHWM) about a second later, as a new user "
+            "starts it (no settings file yet; the start-up check opens the settings dialog). The "
+            "bare window is an empty Qt Widgets window of the same size (`zorvex-bare-window`), "
+            "started the same way in the same run, the two taking turns. Median / worst of each; "
+            "the target is at most 1.2 times the bare window's median.\n\n");
+        out += QStringLiteral("| Program | Runs | Start-up ms | Peak memory MB |\n");
+        out += QStringLiteral("|---|---:|---:|---:|\n");
+        QList<double> medianStart;
+        QList<double> medianPeak;
+        for (const StartupResult &r : startup) {
+            QList<double> start;
+            QList<double> peak;
+            for (const StartupSample &s : r.samples) {
+                start << s.startMs;
+                peak << s.peakMb;
+            }
+            medianStart << Median(start);
+            medianPeak << Median(peak);
+            out += QStringLiteral("| %1 | %2 | %3 / %4 | %5 / %6 |\n")
+                       .arg(r.name)
+                       .arg(r.samples.size())
+                       .arg(num(Median(start)), num(Worst(start)), num(Median(peak), 1),
+                            num(Worst(peak), 1));
+            problems << r.problems;
+        }
+        if (medianStart.size() == 2 && medianStart[1] > 0 && medianPeak[1] > 0) {
+            const double startRatio = medianStart[0] / medianStart[1];
+            const double peakRatio = medianPeak[0] / medianPeak[1];
+            out += QStringLiteral("| Ratio | | %1 (target met: %2) | %3 (target met: %4) |\n")
+                       .arg(num(startRatio, 2), yesNo(startRatio <= StartupRatio),
+                            num(peakRatio, 2), yesNo(peakRatio <= StartupRatio));
+        }
+    }
+
+    out += QStringLiteral("\n## Machine\n\n");
+    for (const QString &fact : machine.facts)
+        out += QStringLiteral("- ") + fact + QLatin1Char('\n');
+    out += QStringLiteral("- Load average (1, 5, 15 min): %1 at the start, %2 at the end\n")
+               .arg(machine.loadAtStart, LoadAverage());
+    const auto busyLine = [](const QStringList &busy) {
+        return busy.isEmpty() ? QStringLiteral("nothing above 5%")
+                              : busy.join(QStringLiteral("; "));
+    };
+    out += QStringLiteral("- Other busy processes at the start: ") + busyLine(machine.busyAtStart) +
+           QLatin1Char('\n');
+    out += QStringLiteral("- Other busy processes at the end: ") + busyLine(BusyProcesses()) +
+           QLatin1Char('\n');
+    if (!machine.note.isEmpty())
+        out += QStringLiteral("- ") + machine.note + QLatin1Char('\n');
+
+    if (!problems.isEmpty()) {
+        out += QStringLiteral("\n## Runs that went wrong\n\n");
+        for (const QString &p : problems)
+            out += QStringLiteral("- ") + p + QLatin1Char('\n');
+    }
+    return out;
+}

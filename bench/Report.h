@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Measure.h"
+#include "StartupCost.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct OperationResult
+{
+    QString name;
+    QList<Sample> samples;
+    QStringList problems; // runs that failed or ended otherwise than expected
+};
+
+struct StartupResult
+{
+    QString name;
+    QList<StartupSample> samples;
+    QStringList problems;
+};
+
+// What the machine is and what else ran on it, read at the start and the end.
+struct MachineNotes
+{
+    QStringList facts;
+    QStringList busyAtStart;
+    QStringList busyAtEnd;
+    QString loadAtStart;
+    QString loadAtEnd;
+    QString note; // from the command line
+};
+
+MachineNotes ReadMachine();
+QString LoadAverage();
+QStringList BusyProcesses();
+
+// The Markdown document: a table of the operations, one of the start-up, the
+// targets and the machine.
+QString ReportText(const QList<OperationResult> &operations, const QList<StartupResult> &startup,
+                   const MachineNotes &machine, int runs);

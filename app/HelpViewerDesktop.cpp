@@ -8,10 +8,15 @@
 
 QString HelpViewerDesktop::contentsPage()
 {
-    const QDir appDir(QCoreApplication::applicationDirPath());
+    return contentsPage(QCoreApplication::applicationDirPath());
+}
+
+QString HelpViewerDesktop::contentsPage(const QString &programDir)
+{
+    const QDir appDir(programDir);
     const QStringList candidates = {
-        appDir.filePath(QStringLiteral("help/index.html")),                 // build tree
-        appDir.filePath(QStringLiteral("../share/zorvex/help/index.html")), // installed
+        appDir.filePath(QStringLiteral("help/index.html")),                  // build tree
+        appDir.filePath(QStringLiteral(ZORVEX_HELP_FROM_BIN "/index.html")), // installed
     };
     for (const QString &candidate : candidates) {
         if (QFileInfo::exists(candidate))

@@ -11,4 +11,6 @@ public:
     void showContents() override;
     // Where the manual's contents page is, or empty when it cannot be found.
     static QString contentsPage();
+    // The same for a program that runs from programDir.
+    static QString contentsPage(const QString &programDir);
 };

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing the utility needs on Debian 12
-# (mingw-w64 and Wine build and run the Windows code's tests).
+# (mingw-w64 and Wine build and run the Windows code's tests; the desktop
+# validators, dpkg-dev and file check the installation and build the .deb; Xvfb
+# shows the windows to the screenshot check).
 # Safe to run again: only missing packages are installed.
 set -euo pipefail
 
@@ -10,6 +12,8 @@ packages=(
   libgl-dev fonts-dejavu-core
   dbus dbus-daemon python3 python3-dbus python3-dbusmock
   g++-mingw-w64-x86-64-posix wine wine64
+  desktop-file-utils appstream dpkg-dev file
+  xvfb xauth
 )
 
 missing=()

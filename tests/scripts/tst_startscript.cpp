@@ -210,7 +210,8 @@ void TestStartScript::connectedWifiStartsTheUtility()
     const qint64 utility = launch.waitForUtility();
     QVERIFY2(utility, qPrintable(launch.output()));
     QCOMPARE(utility, launch.pid()); // the script became the utility: nothing beside it
-    QVERIFY(launch.waitForOutput(QStringLiteral("Connected to Wi-Fi network \"Home Net\"")));
+    QVERIFY2(launch.waitForOutput(QStringLiteral("Connected to Wi-Fi network \"Home Net\"")),
+             qPrintable(launch.output()));
     QVERIFY(!launch.output().contains(QStringLiteral("demonstration")));
     const QMap<QString, QString> env = environment(utility);
     QCOMPARE(env.value(QStringLiteral("XDG_CONFIG_HOME")), launch.config.path());
@@ -303,7 +304,7 @@ void TestStartScript::demonstration()
     QVERIFY2(started.size() >= 4, qPrintable(QString::number(started.size())));
 
     ::kill(pid_t(interrupt ? launch.pid() : utility), SIGTERM);
-    QVERIFY(launch.process.waitForFinished(kStartMs));
+    QVERIFY2(launch.process.waitForFinished(kStartMs), qPrintable(launch.output()));
     QDeadlineTimer deadline(kStartMs);
     for (qint64 pid : started) {
         while (!ended(pid) && !deadline.hasExpired())

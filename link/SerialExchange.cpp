@@ -60,7 +60,7 @@ void ConfigureVaCom(QSerialPort &port)
 
 SerialExchange::SerialExchange(QSerialPort &VaCom, std::function<QString(int)> deviceForPort,
                                const StopFlag *stop)
-    : m_port(VaCom), m_deviceForPort(std::move(deviceForPort)), m_stop(stop)
+    : Exchange(stop), m_port(VaCom), m_deviceForPort(std::move(deviceForPort))
 {
 }
 
@@ -72,8 +72,9 @@ void SerialExchange::closePort()
     DelayMs(SerialClosePauseMs, m_stop);
 }
 
-QString SerialExchange::SerialString(int ComPortNo, const QString &CmdStr, int Count)
+QString SerialExchange::send(const QString &CmdStr, int Count)
 {
+    const int ComPortNo = m_portNo;
     m_writes = 0;
     closePort();
     if (isStopped(m_stop))
@@ -125,12 +126,4 @@ QString SerialExchange::SerialString(int ComPortNo, const QString &CmdStr, int C
         qCDebug(lcLink) << "serial: device lost:" << device << m_port.errorString();
     closePort();
     return reply;
-}
-
-bool SerialExchange::IsSerialActive(int ComPortNo)
-{
-    QString reply = SerialString(ComPortNo, CmdGetVersion, ProbeRetries);
-    if (!ReplyContains(reply, ReplyVersion) && !isStopped(m_stop))
-        reply = SerialString(ComPortNo, CmdGetVersion, ProbeRetries);
-    return ReplyContains(reply, ReplyVersion);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/Exchange.h"
+
 #include <QString>
 
 #include <functional>
@@ -14,31 +16,37 @@ class StopFlag;
 void ConfigureVaCom(QSerialPort &port);
 
 // One command over the serial port VaCom, which is opened for the exchange and
-// closed after it. Every wait runs in a nested event loop, so the window stays
-// responsive; a raised stop flag ends the exchange at once. Errors are dropped:
-// the exchange returns whatever it had read.
-class SerialExchange
+// closed after it (see Exchange). The bytes are those of an 8-bit code page; a
+// reply is everything waiting 20 ms after the write.
+class SerialExchange final : public Exchange
 {
 public:
     // deviceForPort maps a port number to the device file to open (empty: no such port).
     explicit SerialExchange(QSerialPort &VaCom, std::function<QString(int)> deviceForPort,
                             const StopFlag *stop = nullptr);
 
+    // The port the next exchanges use.
+    void setPortNumber(int ComPortNo) { m_portNo = ComPortNo; }
+
     // Writes CmdStr and reads what is waiting 20 ms later, at most Count + 1 times,
     // until a read contains CmdStr without its last character. Returns the last read.
-    QString SerialString(int ComPortNo, const QString &CmdStr, int Count);
+    QString send(const QString &CmdStr, int Count) override;
 
-    // Whether a controller answers "KWGv!" on the port, trying two exchanges.
-    bool IsSerialActive(int ComPortNo);
-
-    // How many times the last SerialString wrote its command.
-    int writeCount() const { return m_writes; }
+    QString SerialString(int ComPortNo, const QString &CmdStr, int Count)
+    {
+        setPortNumber(ComPortNo);
+        return send(CmdStr, Count);
+    }
+    bool IsSerialActive(int ComPortNo)
+    {
+        setPortNumber(ComPortNo);
+        return isActive();
+    }
 
 private:
     void closePort();
 
     QSerialPort &m_port;
     std::function<QString(int)> m_deviceForPort;
-    const StopFlag *m_stop;
-    int m_writes = 0;
+    int m_portNo = 0;
 };

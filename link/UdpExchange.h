@@ -1,34 +1,32 @@
 #pragma once
 
-#include <QString>
+#include "link/NetworkExchange.h"
 
-class StopFlag;
+#include <QHostAddress>
 
 // One command as a UDP datagram to the controller, over a socket opened for the
 // exchange and closed after it. The socket is connected to the controller's
 // address and port, so datagrams from anywhere else are never taken; a reply is
-// the whole next datagram, end mark included. Every wait runs in a nested event
-// loop; a raised stop flag ends the exchange at once. Errors (a host that does not
-// resolve, a port reported unreachable) are dropped: the exchange returns empty.
-class UdpExchange
+// the whole next datagram, end mark included. A port reported unreachable ends
+// the exchange.
+class UdpExchange final : public NetworkExchange
 {
 public:
     // hostText and portText are the Host and Port fields as typed.
     explicit UdpExchange(QString hostText, QString portText, const StopFlag *stop = nullptr);
 
-    // Sends CmdStr and receives for 50 ms at most Count + 1 times, until a
-    // datagram with text arrives. Returns that text.
-    QString UDPString(const QString &CmdStr, int Count);
+    QString UDPString(const QString &CmdStr, int Count) { return send(CmdStr, Count); }
+    bool IsWifiActiveUDP() { return isActive(); }
 
-    // Whether a controller answers "KWGv!", trying two exchanges.
-    bool IsWifiActiveUDP();
-
-    // How many datagrams the last UDPString sent.
-    int writeCount() const { return m_writes; }
+protected:
+    std::unique_ptr<QAbstractSocket> makeSocket() const override;
+    QByteArray frame(const QString &CmdStr) const override;
+    void prepare(QAbstractSocket &socket) override;
+    ReadOutcome read(QAbstractSocket &socket, EventWait &wait, bool &failed, int ms,
+                     QString &text) override;
 
 private:
-    QString m_hostText;
-    QString m_portText;
-    const StopFlag *m_stop;
-    int m_writes = 0;
+    QHostAddress m_peer;
+    quint16 m_peerPort = 0;
+    bool m_woken = false; // the socket signalled since the last look
 };

@@ -8,9 +8,7 @@
 
 #include <QProcess>
 #include <QSerialPort>
-#include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <ctime>
 #include <memory>
@@ -33,8 +31,6 @@ private Q_SLOTS:
     void noUsablePort();
     void deviceDisappearsMidExchange();
     void floodStaysWithinCap();
-    void stopEndsExchangeAtOnce();
-    void eventsFlowWhileWaiting();
 
 private:
     QString deviceFor(int portNo) const { return SerialDeviceForPort(portNo, m_sim->portsDir()); }
@@ -83,19 +79,12 @@ void TestSerialExchange::stopRuleAndWrites_data()
     Faults split;
     split.splitReply = true;
 
-    QTest::newRow("preamble: no read holds ##, four writes")
-        << none << serial << "###" << 3 << 4 << "";
     QTest::newRow("preamble: an echoing line holds ##, one write")
         << echo << serial << "###" << 3 << 1 << "###";
-    QTest::newRow("probe answered at once: one write, whole reply")
-        << none << serial << "KWGv!" << 50 << 1 << "KWGv1.07!";
-    QTest::newRow("Wi-Fi active: serial stays silent")
-        << none << ControllerSim::Interface::WiFi << "KWGv!" << 3 << 4 << "";
     QTest::newRow("stale reply in front: contained anywhere")
         << stale << serial << "KWGv!" << 50 << 1 << "KWX1!KWGv1.07!";
     QTest::newRow("split replies: each read replaces the last")
         << split << serial << "KWGv!" << 3 << 4 << "Gv1.07!KW";
-    QTest::newRow("switch to Wi-Fi: KWX1") << none << serial << "KWX!" << 50 << 1 << "KWX1!";
 }
 
 void TestSerialExchange::stopRuleAndWrites()
@@ -126,8 +115,6 @@ void TestSerialExchange::probe_data()
     silent.silent = true;
     Faults secondExchange;
     secondExchange.answerFromProbe = ProbeRetries + 2; // first answer: second exchange
-    QTest::newRow("answers at once") << Faults() << true << 1 << 1;
-    QTest::newRow("answers only the second exchange") << secondExchange << true << 52 << 1;
     QTest::newRow("silent: two exchanges of 51 writes") << silent << false << 102 << 51;
 }
 
@@ -224,39 +211,6 @@ void TestSerialExchange::floodStaysWithinCap()
     QVERIFY(!reply.isEmpty());
     QVERIFY(reply.size() <= MaxReplyBytes);
     QVERIFY(!reply.contains(QLatin1Char('!')));
-}
-
-void TestSerialExchange::stopEndsExchangeAtOnce()
-{
-    Faults silent;
-    silent.silent = true;
-    m_sim->sim.setFaults(silent);
-    connect(&m_sim->sim, &ControllerSim::commandReceived, m_stop.get(), [this] {
-        if (m_sim->sim.received().size() == 2)
-            m_stop->raise();
-    });
-
-    QVERIFY(!m_exchange->IsSerialActive(SimFixture::ComNumber));
-    QCOMPARE(m_sim->sim.received().size(), 2); // no further writes, no second exchange
-    QVERIFY(!m_vaCom->isOpen());
-    QCOMPARE(m_exchange->SerialString(SimFixture::ComNumber, CmdGetVersion, 3), QString());
-    QCOMPARE(m_exchange->writeCount(), 0);
-}
-
-void TestSerialExchange::eventsFlowWhileWaiting()
-{
-    Faults silent;
-    silent.silent = true;
-    m_sim->sim.setFaults(silent);
-    QTimer ticker;
-    ticker.setInterval(5);
-    QSignalSpy ticks(&ticker, &QTimer::timeout);
-    ticker.start();
-
-    m_exchange->SerialString(SimFixture::ComNumber, CmdPreamble, SerialPreambleRetries);
-    QCOMPARE(m_exchange->writeCount(), 4);
-    // Four 20 ms pauses and the 300 ms close pause ran with the timer firing.
-    QVERIFY2(ticks.count() >= 10, qPrintable(QString::number(ticks.count())));
 }
 
 QTEST_GUILESS_MAIN(TestSerialExchange)

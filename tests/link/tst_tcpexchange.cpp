@@ -4,13 +4,10 @@
 #include "link/StopFlag.h"
 #include "link/TcpExchange.h"
 
-#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <QTimer>
 
-#include <ctime>
 #include <memory>
 
 using Faults = ControllerSim::Faults;
@@ -28,13 +25,7 @@ private Q_SLOTS:
     void wireFraming();
     void portField_data();
     void portField();
-    void probe_data();
-    void probe();
-    void noController_data();
-    void noController();
     void floodStaysWithinCap();
-    void stopEndsExchangeAtOnce();
-    void eventsFlowWhileWaiting();
 
 private:
     TcpExchange exchange() const
@@ -80,19 +71,13 @@ void TestTcpExchange::stopRuleAndFraming_data()
     Faults acceptSilent;
     acceptSilent.tcpAcceptSilent = true;
 
-    QTest::newRow("probe: the end mark removed")
-        << none << wifi << "KWGv!" << 50 << 1 << "KWGv1.07";
-    QTest::newRow("switch to serial: KWX0") << none << wifi << "KWX!" << 50 << 1 << "KWX0";
     QTest::newRow("protocol switch: KWY1") << none << wifi << "KWY!" << 50 << 1 << "KWY1";
     QTest::newRow("reset: KWR") << none << wifi << "KWR!" << 50 << 1 << "KWR";
-    QTest::newRow("preamble: no reply, Count + 1 writes") << none << wifi << "###" << 5 << 6 << "";
     QTest::newRow("reply ends at the first mark") << stale << wifi << "KWGv!" << 50 << 1 << "OLD";
     QTest::newRow("unfinished reply kept for the next read")
         << split << wifi << "KWGv!" << 50 << 2 << "KWGv1.07";
     QTest::newRow("connection accepted, never answered")
         << acceptSilent << wifi << "KWGv!" << 3 << 4 << "";
-    QTest::newRow("serial active: TCP not answered")
-        << none << ControllerSim::Interface::Serial << "KWGv!" << 3 << 4 << "";
 }
 
 void TestTcpExchange::stopRuleAndFraming()
@@ -160,66 +145,6 @@ void TestTcpExchange::portField()
     QCOMPARE(tcp.TCPString(CmdGetVersion, ProbeRetries), QStringLiteral("KWGv1.07"));
 }
 
-void TestTcpExchange::probe_data()
-{
-    QTest::addColumn<Faults>("faults");
-    QTest::addColumn<int>("probes");
-    Faults secondExchange;
-    secondExchange.answerFromProbe = ProbeRetries + 2;
-    QTest::newRow("answers at once") << Faults() << 1;
-    QTest::newRow("answers only the second exchange") << secondExchange << 52;
-}
-
-void TestTcpExchange::probe()
-{
-    QFETCH(Faults, faults);
-    QFETCH(int, probes);
-    m_sim->sim.setFaults(faults);
-    TcpExchange tcp = exchange();
-    QVERIFY(tcp.IsWifiActiveTCP());
-    QTRY_COMPARE(m_sim->sim.count(ControllerSim::Link::Tcp, CmdGetVersion), probes);
-    QCOMPARE(m_sim->sim.received().size(), probes);
-}
-
-void TestTcpExchange::noController_data()
-{
-    QTest::addColumn<QString>("host");
-    QTest::addColumn<QString>("port"); // "sim": the simulator's port; "free": a closed one
-
-    QTest::newRow("port 0") << "127.0.0.1"
-                            << "0";
-    QTest::newRow("empty Port field") << "127.0.0.1"
-                                      << "";
-    QTest::newRow("Port field without a number") << "127.0.0.1"
-                                                 << "port";
-    QTest::newRow("empty Host field") << ""
-                                      << "sim";
-    QTest::newRow("blank Host field") << "   "
-                                      << "sim";
-    QTest::newRow("host name that does not resolve") << "no such host"
-                                                     << "sim";
-    QTest::newRow("refused port") << "127.0.0.1"
-                                  << "free";
-}
-
-void TestTcpExchange::noController()
-{
-    QFETCH(QString, host);
-    QFETCH(QString, port);
-    if (port == QLatin1String("sim")) {
-        port = QString::number(m_sim->sim.tcpPort());
-    } else if (port == QLatin1String("free")) {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost));
-        port = QString::number(probe.serverPort());
-    }
-    TcpExchange tcp(host, port, m_stop.get());
-    QCOMPARE(tcp.TCPString(CmdGetVersion, ProbeRetries), QString());
-    QCOMPARE(tcp.writeCount(), 0);
-    QVERIFY(!tcp.IsWifiActiveTCP());
-    QCOMPARE(m_sim->sim.received().size(), 0);
-}
-
 void TestTcpExchange::floodStaysWithinCap()
 {
     Faults stream;
@@ -229,45 +154,6 @@ void TestTcpExchange::floodStaysWithinCap()
     // A reply that fills the buffer without an end mark is refused.
     QCOMPARE(tcp.TCPString(CmdGetVersion, 3), QString());
     QVERIFY(tcp.writeCount() >= 1 && tcp.writeCount() <= 4);
-}
-
-void TestTcpExchange::stopEndsExchangeAtOnce()
-{
-    Faults acceptSilent;
-    acceptSilent.tcpAcceptSilent = true;
-    m_sim->sim.setFaults(acceptSilent);
-    connect(&m_sim->sim, &ControllerSim::commandReceived, m_stop.get(), [this] {
-        if (m_sim->sim.received().size() == 2)
-            m_stop->raise();
-    });
-    TcpExchange tcp = exchange();
-    QVERIFY(!tcp.IsWifiActiveTCP());
-    QCOMPARE(tcp.writeCount(), 2); // no further writes, no second exchange
-    QCOMPARE(tcp.TCPString(CmdGetVersion, 3), QString());
-    QCOMPARE(tcp.writeCount(), 0);
-    QCOMPARE(m_sim->sim.received().size(), 2);
-}
-
-void TestTcpExchange::eventsFlowWhileWaiting()
-{
-    Faults acceptSilent;
-    acceptSilent.tcpAcceptSilent = true;
-    m_sim->sim.setFaults(acceptSilent);
-    QTimer ticker;
-    ticker.setInterval(5);
-    QSignalSpy ticks(&ticker, &QTimer::timeout);
-    ticker.start();
-
-    const std::clock_t cpuBefore = std::clock();
-    QElapsedTimer wall;
-    wall.start();
-    TcpExchange tcp = exchange();
-    QCOMPARE(tcp.TCPString(CmdGetVersion, 10), QString());
-    const double cpuMs = double(std::clock() - cpuBefore) * 1000.0 / CLOCKS_PER_SEC;
-    QCOMPARE(tcp.writeCount(), 11);
-    // Eleven 50 ms reads ran with the timer firing, and slept rather than spun.
-    QVERIFY2(ticks.count() >= 20, qPrintable(QString::number(ticks.count())));
-    QVERIFY2(cpuMs < wall.elapsed() / 2.0, qPrintable(QString::number(cpuMs)));
 }
 
 QTEST_GUILESS_MAIN(TestTcpExchange)

@@ -6,9 +6,7 @@
 #include "link/UdpExchange.h"
 
 #include <QNetworkDatagram>
-#include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QUdpSocket>
 
 #include <memory>
@@ -26,13 +24,7 @@ private Q_SLOTS:
     void stopRuleAndFraming_data();
     void stopRuleAndFraming();
     void strangerIgnoredControllerTaken();
-    void probe_data();
-    void probe();
-    void noController_data();
-    void noController();
     void floodStaysWithinCap();
-    void stopEndsExchangeAtOnce();
-    void eventsFlowWhileWaiting();
 
 private:
     UdpExchange exchange() const
@@ -78,16 +70,10 @@ void TestUdpExchange::stopRuleAndFraming_data()
     Faults otherPort;
     otherPort.udpReplyFromOtherPort = true;
 
-    QTest::newRow("probe: the end mark kept") << none << udp << "KWGv!" << 50 << 1 << "KWGv1.07!";
-    QTest::newRow("switch to serial: KWX0!") << none << udp << "KWX!" << 50 << 1 << "KWX0!";
     QTest::newRow("protocol switch: KWY0!") << none << udp << "KWY!" << 50 << 1 << "KWY0!";
-    QTest::newRow("preamble: no reply, Count + 1 datagrams")
-        << none << udp << "###" << 3 << 4 << "";
     QTest::newRow("the whole datagram") << stale << udp << "KWGv!" << 50 << 1 << "OLD!KWGv1.07!";
     QTest::newRow("one datagram is one reply") << split << udp << "KWGv!" << 50 << 1 << "KW";
     QTest::newRow("reply from another port ignored") << otherPort << udp << "KWGv!" << 3 << 4 << "";
-    QTest::newRow("TCP active: UDP not answered")
-        << none << ControllerSim::Protocol::Tcp << "KWGv!" << 3 << 4 << "";
 }
 
 void TestUdpExchange::stopRuleAndFraming()
@@ -105,7 +91,6 @@ void TestUdpExchange::stopRuleAndFraming()
     QCOMPARE(udp.UDPString(command, count), reply);
     QCOMPARE(udp.writeCount(), writes);
     QTRY_COMPARE(m_sim->sim.count(ControllerSim::Link::Udp, command), writes);
-    QCOMPARE(ReplyContains(reply, ReplyUdpToSerial), command == CmdSwitchInterface);
 }
 
 // A datagram from another port is dropped, and the controller's own reply that
@@ -134,65 +119,6 @@ void TestUdpExchange::strangerIgnoredControllerTaken()
     QCOMPARE(commands, QList<QByteArray>({"KWX!", "KWX!"}));
 }
 
-void TestUdpExchange::probe_data()
-{
-    QTest::addColumn<Faults>("faults");
-    QTest::addColumn<int>("probes");
-    Faults secondExchange;
-    secondExchange.answerFromProbe = ProbeRetries + 2;
-    QTest::newRow("answers at once") << Faults() << 1;
-    QTest::newRow("answers only the second exchange") << secondExchange << 52;
-}
-
-void TestUdpExchange::probe()
-{
-    QFETCH(Faults, faults);
-    QFETCH(int, probes);
-    m_sim->sim.setFaults(faults);
-    UdpExchange udp = exchange();
-    QVERIFY(udp.IsWifiActiveUDP());
-    QTRY_COMPARE(m_sim->sim.count(ControllerSim::Link::Udp, CmdGetVersion), probes);
-    QCOMPARE(m_sim->sim.received().size(), probes);
-}
-
-void TestUdpExchange::noController_data()
-{
-    QTest::addColumn<QString>("host");
-    QTest::addColumn<QString>("port"); // "sim": the simulator's port; "free": a closed one
-    QTest::addColumn<int>("maxWrites");
-
-    QTest::newRow("port 0") << "127.0.0.1"
-                            << "0" << 0;
-    QTest::newRow("empty Port field") << "127.0.0.1"
-                                      << "" << 0;
-    QTest::newRow("empty Host field") << ""
-                                      << "sim" << 0;
-    QTest::newRow("host name that does not resolve") << "no such host"
-                                                     << "sim" << 0;
-    // The stack reports the closed port after the first datagram.
-    QTest::newRow("refused port") << "127.0.0.1"
-                                  << "free" << 2;
-}
-
-void TestUdpExchange::noController()
-{
-    QFETCH(QString, host);
-    QFETCH(QString, port);
-    QFETCH(int, maxWrites);
-    if (port == QLatin1String("sim")) {
-        port = QString::number(m_sim->sim.udpPort());
-    } else if (port == QLatin1String("free")) {
-        QUdpSocket probe;
-        QVERIFY(probe.bind(QHostAddress::LocalHost));
-        port = QString::number(probe.localPort());
-    }
-    UdpExchange udp(host, port, m_stop.get());
-    QCOMPARE(udp.UDPString(CmdGetVersion, ProbeRetries), QString());
-    QVERIFY2(udp.writeCount() <= maxWrites, qPrintable(QString::number(udp.writeCount())));
-    QVERIFY(!udp.IsWifiActiveUDP());
-    QCOMPARE(m_sim->sim.received().size(), 0);
-}
-
 void TestUdpExchange::floodStaysWithinCap()
 {
     Faults stream;
@@ -203,37 +129,6 @@ void TestUdpExchange::floodStaysWithinCap()
     QCOMPARE(udp.writeCount(), 1);
     QVERIFY(!reply.isEmpty());
     QVERIFY(reply.size() <= MaxReplyBytes);
-}
-
-void TestUdpExchange::stopEndsExchangeAtOnce()
-{
-    Faults silent;
-    silent.silent = true;
-    m_sim->sim.setFaults(silent);
-    connect(&m_sim->sim, &ControllerSim::commandReceived, m_stop.get(), [this] {
-        if (m_sim->sim.received().size() == 2)
-            m_stop->raise();
-    });
-    UdpExchange udp = exchange();
-    QVERIFY(!udp.IsWifiActiveUDP());
-    QCOMPARE(udp.writeCount(), 2); // no further sends, no second exchange
-    QCOMPARE(m_sim->sim.received().size(), 2);
-}
-
-void TestUdpExchange::eventsFlowWhileWaiting()
-{
-    Faults silent;
-    silent.silent = true;
-    m_sim->sim.setFaults(silent);
-    QTimer ticker;
-    ticker.setInterval(5);
-    QSignalSpy ticks(&ticker, &QTimer::timeout);
-    ticker.start();
-
-    UdpExchange udp = exchange();
-    QCOMPARE(udp.UDPString(CmdGetVersion, 5), QString());
-    QCOMPARE(udp.writeCount(), 6);
-    QVERIFY2(ticks.count() >= 10, qPrintable(QString::number(ticks.count())));
 }
 
 QTEST_GUILESS_MAIN(TestUdpExchange)

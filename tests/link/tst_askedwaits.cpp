@@ -39,15 +39,15 @@ void TestAskedWaits::cleanup()
     AskedWaits::reset();
 }
 
-using Exchange = std::function<void(ControllerLink &)>;
-Q_DECLARE_METATYPE(Exchange)
+using LinkCall = std::function<void(ControllerLink &)>;
+Q_DECLARE_METATYPE(LinkCall)
 
 void TestAskedWaits::sumsWhatWasAsked_data()
 {
     QTest::addColumn<ControllerSim::Interface>("active");
     QTest::addColumn<ControllerSim::Protocol>("protocol");
     QTest::addColumn<Faults>("faults");
-    QTest::addColumn<Exchange>("exchange");
+    QTest::addColumn<LinkCall>("exchange");
     QTest::addColumn<int>("askedMs");
 
     const auto serial = ControllerSim::Interface::Serial;
@@ -61,30 +61,30 @@ void TestAskedWaits::sumsWhatWasAsked_data()
     const int com = SimFixture::ComNumber;
 
     QTest::newRow("pause") << serial << tcp << Faults()
-                           << Exchange([](ControllerLink &) { DelayMs(30); }) << 30;
+                           << LinkCall([](ControllerLink &) { DelayMs(30); }) << 30;
     // One write, its 20 ms pause, then the 300 ms pause after closing.
     QTest::newRow("serial answered")
         << serial << tcp << Faults()
-        << Exchange([com](ControllerLink &l) { l.SerialString(com, QStringLiteral("KWGv!"), 5); })
+        << LinkCall([com](ControllerLink &l) { l.SerialString(com, QStringLiteral("KWGv!"), 5); })
         << 20 + 300;
-    QTest::newRow("serial silent") << serial << tcp << silent << Exchange([com](ControllerLink &l) {
+    QTest::newRow("serial silent") << serial << tcp << silent << LinkCall([com](ControllerLink &l) {
         l.SerialString(com, QStringLiteral("KWGv!"), 2);
     }) << 3 * 20 + 300;
     // No such port: nothing opens, nothing is waited for.
     QTest::newRow("serial no port")
         << serial << tcp << Faults()
-        << Exchange([](ControllerLink &l) { l.SerialString(0, QStringLiteral("KWGv!"), 5); }) << 0;
-    QTest::newRow("tcp answered") << wifi << tcp << Faults() << Exchange([](ControllerLink &l) {
+        << LinkCall([](ControllerLink &l) { l.SerialString(0, QStringLiteral("KWGv!"), 5); }) << 0;
+    QTest::newRow("tcp answered") << wifi << tcp << Faults() << LinkCall([](ControllerLink &l) {
         l.TCPString(QStringLiteral("KWGv!"), 5);
     }) << 0;
     // Every 50 ms read runs out.
-    QTest::newRow("tcp silent") << wifi << tcp << acceptSilent << Exchange([](ControllerLink &l) {
+    QTest::newRow("tcp silent") << wifi << tcp << acceptSilent << LinkCall([](ControllerLink &l) {
         l.TCPString(QStringLiteral("KWGv!"), 2);
     }) << 3 * 50;
-    QTest::newRow("udp answered") << wifi << udp << Faults() << Exchange([](ControllerLink &l) {
+    QTest::newRow("udp answered") << wifi << udp << Faults() << LinkCall([](ControllerLink &l) {
         l.UDPString(QStringLiteral("KWGv!"), 5);
     }) << 0;
-    QTest::newRow("udp silent") << wifi << udp << silent << Exchange([](ControllerLink &l) {
+    QTest::newRow("udp silent") << wifi << udp << silent << LinkCall([](ControllerLink &l) {
         l.UDPString(QStringLiteral("KWGv!"), 2);
     }) << 3 * 50;
 }
@@ -94,7 +94,7 @@ void TestAskedWaits::sumsWhatWasAsked()
     QFETCH(ControllerSim::Interface, active);
     QFETCH(ControllerSim::Protocol, protocol);
     QFETCH(Faults, faults);
-    QFETCH(Exchange, exchange);
+    QFETCH(LinkCall, exchange);
     QFETCH(int, askedMs);
 
     SimFixture sim;

@@ -9,4 +9,5 @@ public:
     bool confirm(QWidget *parent, const QString &question) override;
     void inform(QWidget *parent, const QString &message) override;
     void showError(QWidget *parent, const QString &message) override;
+    void beep() override;
 };

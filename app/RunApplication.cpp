@@ -1,12 +1,14 @@
 #include "app/RunApplication.h"
 
 #include "app/StartupTrace.h"
+#include "host/EndRequests.h"
 #include "ui/AboutBox.h"
 #include "ui/AppState.h"
 #include "ui/MainForm.h"
 #include "ui/SettingsForm.h"
 
 #include <QApplication>
+#include <QSessionManager>
 
 #include <memory>
 
@@ -24,12 +26,35 @@ int RunApplication(const HostServices &services)
     auto aboutBox = std::make_unique<TAboutBox>(state, services);
     state.AboutBox = aboutBox.get();
 
-    QObject::connect(&state.Closing, &StopFlag::raised, qApp, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    // The loop ends with exit(), not quit(): quit() would first offer every open
+    // window a close event, and the settings dialog refuses to close when its
+    // save fails, which would cancel the end. The dialog saves once, below.
+    // The run's own context: a queued call still pending when the run ends dies
+    // with it instead of ending a later loop.
+    QObject run;
+    QObject::connect(
+        &state.Closing, &StopFlag::raised, &run, [] { QCoreApplication::exit(0); },
+        Qt::QueuedConnection);
+
+    // Asked to end from outside (a termination signal, the session logging out):
+    // nobody may be at the screen to answer a message box.
+    const auto endFromOutside = [&state] {
+        state.EndRequestedBySystem = true;
+        state.Closing.raise();
+        QCoreApplication::exit(0); // also ends a message box waiting for an answer
+    };
+    EndRequests endRequests;
+    QObject::connect(&endRequests, &EndRequests::requested, &run, endFromOutside);
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &run,
+                     [endFromOutside](QSessionManager &) { endFromOutside(); });
+
     mainForm->show();
     TraceFirstShown(mainForm.get());
     const int result = QApplication::exec();
 
+    // The settings dialog saves once more as it is destroyed; a failed save is
+    // shown (or, when the system ended the program, written to the error output)
+    // and the program still ends.
     aboutBox.reset();
     state.AboutBox = nullptr;
     settingsForm.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ops/OperationFeedback.h"
 #include "ops/OpsLog.h"
 #include "ops/SharedState.h"
 
@@ -11,15 +12,23 @@ class OperationGuard
 public:
     explicit OperationGuard(SharedState &state) : m_state(state), m_entered(!state.OperationRunning)
     {
-        if (m_entered)
+        if (m_entered) {
             m_state.OperationRunning = true;
-        else
+            if (m_state.Feedback)
+                m_state.Feedback->operationStarted();
+        } else {
             qCInfo(lcOps) << "ignored: another operation is still running";
+            if (m_state.Feedback)
+                m_state.Feedback->commandRefused();
+        }
     }
     ~OperationGuard()
     {
-        if (m_entered)
-            m_state.OperationRunning = false;
+        if (!m_entered)
+            return;
+        m_state.OperationRunning = false;
+        if (m_state.Feedback)
+            m_state.Feedback->operationEnded();
     }
     OperationGuard(const OperationGuard &) = delete;
     OperationGuard &operator=(const OperationGuard &) = delete;

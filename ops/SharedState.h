@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+class OperationFeedback;
+
 // Which of the controller's two host interfaces the program believes is active.
 enum TActiveInterface : quint8
 {
@@ -21,7 +23,12 @@ struct SharedState
 
     // An operation is running: no second one may start inside its waits.
     bool OperationRunning = false;
+    // Shows that one runs, and that a command was refused meanwhile.
+    OperationFeedback *Feedback = nullptr;
 
     // Raised when the program is ending, so that a waiting exchange ends at once.
     StopFlag Closing;
+    // The end was asked for from outside (a termination signal, a logout): a
+    // failed last save is written to the error output instead of a message box.
+    bool EndRequestedBySystem = false;
 };

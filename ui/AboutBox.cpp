@@ -51,7 +51,7 @@ void TPictureLabel::resizeEvent(QResizeEvent *event)
 }
 
 TAboutBox::TAboutBox(AppState &state, const HostServices &services, QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       m_state(state), m_services(services)
@@ -142,5 +142,5 @@ bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
             FormKeyDown(key->key(), key->modifiers());
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return QDialog::eventFilter(watched, event);
 }

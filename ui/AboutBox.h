@@ -3,8 +3,8 @@
 #include "ui/AppState.h"
 #include "ui/HostServices.h"
 
+#include <QDialog>
 #include <QLabel>
-#include <QWidget>
 
 class QPushButton;
 
@@ -28,8 +28,9 @@ private:
 };
 
 // The about box: product, subtitle and version; double-clicking the picture
-// shows the connected Wi-Fi network's name.
-class TAboutBox : public QWidget
+// shows the connected Wi-Fi network's name. A dialog, so that screen readers
+// announce it as one.
+class TAboutBox : public QDialog
 {
     Q_OBJECT
 public:

@@ -7,8 +7,10 @@
 #include "ops/StartupCheck.h"
 #include "ops/WifiReset.h"
 #include "ui/AboutBox.h"
+#include "ui/BusyFeedback.h"
 #include "ui/HelpViewer.h"
 #include "ui/SettingsForm.h"
+#include "ui/UiLog.h"
 #include "ui/WindowFonts.h"
 #include "ui/WindowOperationHost.h"
 
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -58,11 +61,17 @@ TMainForm::TMainForm(AppState &state, const HostServices &services, QWidget *par
         child->installEventFilter(this);
 
     ConfigureVaCom(VaCom);
+    m_feedback = std::make_unique<BusyFeedback>(m_services.prompts);
+    m_state.Feedback = m_feedback.get();
     FormCreate();
     bSettings->setFocus();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    if (m_state.Feedback == m_feedback.get())
+        m_state.Feedback = nullptr;
+}
 
 void TMainForm::buildMenu()
 {
@@ -121,6 +130,8 @@ void TMainForm::buildControls()
 
     lblActivePort = new QLabel(QStringLiteral("Active Port"), pControls);
     lblActivePort->setObjectName(QStringLiteral("lblActivePort"));
+    // Screen readers read the status itself as the label's name; this says what it is.
+    lblActivePort->setAccessibleDescription(QStringLiteral("Status line"));
     QFont bold = font();
     bold.setBold(true);
     lblActivePort->setFont(bold);
@@ -156,6 +167,7 @@ void TMainForm::buildControls()
 
     Memo = new QPlainTextEdit(client);
     Memo->setObjectName(QStringLiteral("Memo"));
+    Memo->setAccessibleName(QStringLiteral("Activity log"));
     Memo->setGeometry(0, kControlsHeight, kClientWidth, kClientHeight - kControlsHeight);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -282,12 +294,22 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
         if (watched == first)
             FormKeyDown(key->key(), key->modifiers());
     }
-    if (event->type() == QEvent::FocusOut && (watched == m_tcpButton || watched == m_udpButton)) {
-        QWidget *next = QApplication::focusWidget();
-        if (next != m_tcpButton && next != m_udpButton)
-            rgProtocolExit();
-    }
+    if (event->type() == QEvent::FocusOut && (watched == m_tcpButton || watched == m_udpButton) &&
+        focusMovesToAnotherControl(static_cast<QFocusEvent *>(event)->reason()))
+        rgProtocolExit();
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool TMainForm::focusMovesToAnotherControl(Qt::FocusReason reason) const
+{
+    // Another window becoming active, a menu or a pop-up opening takes the focus
+    // only for a while: it comes back to the selector, which was never left.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+        reason == Qt::MenuBarFocusReason)
+        return false;
+    // By the time the selector hears of it, the focus is already on its new control.
+    QWidget *next = QApplication::focusWidget();
+    return next && next != m_tcpButton && next != m_udpButton && isAncestorOf(next);
 }
 
 void TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
@@ -301,6 +323,7 @@ void TMainForm::bSettingsClick()
 {
     if (m_state.Closing.isRaised())
         return; // an operation unwinding after the window closed
+    qCInfo(lcUi) << "settings dialog shown";
     m_state.SettingsForm->show();
     m_state.SettingsForm->raise();
     m_state.SettingsForm->activateWindow();

@@ -6,6 +6,9 @@
 #include <QMainWindow>
 #include <QSerialPort>
 
+#include <memory>
+
+class OperationFeedback;
 class QAction;
 class QButtonGroup;
 class QGroupBox;
@@ -96,6 +99,8 @@ protected:
 private:
     void buildControls();
     void buildMenu();
+    // A focus-out of the protocol selector that counts as leaving it.
+    bool focusMovesToAnotherControl(Qt::FocusReason reason) const;
 
     AppState &m_state;
     HostServices m_services;
@@ -104,4 +109,5 @@ private:
     QRadioButton *m_udpButton = nullptr;
     int m_protocolIndex = -1;
     bool m_startupCheckQueued = false;
+    std::unique_ptr<OperationFeedback> m_feedback;
 };

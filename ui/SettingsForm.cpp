@@ -28,6 +28,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cstdio>
+
 namespace {
 
 constexpr int kClientWidth = 266;
@@ -61,6 +63,8 @@ QPushButton *makeButton(const char *name, const QString &caption, QWidget *paren
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
+    // Enter in a field does not press a button, as in the plain window it was.
+    button->setAutoDefault(false);
     button->setGeometry(geometry);
     return button;
 }
@@ -68,7 +72,7 @@ QPushButton *makeButton(const char *name, const QString &caption, QWidget *paren
 } // namespace
 
 TSettingsForm::TSettingsForm(AppState &state, const HostServices &services, QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       m_state(state), m_services(services)
@@ -118,6 +122,11 @@ void TSettingsForm::buildControls()
     edPort->setAlignment(Qt::AlignCenter);
     edPort->setPlaceholderText(QStringLiteral("(e.g. 54372)"));
     edPort->setGeometry(6, 99, 133, 24);
+
+    // Captions name their fields for screen readers.
+    lblSerial->setBuddy(cbComPort);
+    lblHost->setBuddy(edHost);
+    lblPort->setBuddy(edPort);
 
     pSave = makePanel("pSave", this, QRect(146, 76, 120, 141));
     bTestCOMs = makeButton("bTestCOMs", QStringLiteral("Test All"), pSave, QRect(10, 10, 100, 28));
@@ -210,6 +219,7 @@ void TSettingsForm::bSaveClick()
         return;
     }
     main.Log(QStringLiteral("Zorvex connected to ") + SsidForDisplay(name));
+    qCInfo(lcUi) << "saving the settings of" << SsidForDisplay(name);
 
     NetworkSave save;
     save.comPort = GetComPortNumber(cbComPort->currentText());
@@ -249,6 +259,12 @@ bool TSettingsForm::FormClose()
     return saveShowingErrors(this);
 }
 
+void TSettingsForm::reject()
+{
+    // QDialog would only hide: a closing that must save goes through closeEvent.
+    close();
+}
+
 void TSettingsForm::closeEvent(QCloseEvent *event)
 {
     if (FormClose())
@@ -263,7 +279,18 @@ void TSettingsForm::FormDestroy()
     if (m_destroyed || !m_state.MainForm)
         return;
     m_destroyed = true;
-    saveShowingErrors(nullptr);
+    if (!m_state.EndRequestedBySystem) {
+        saveShowingErrors(nullptr);
+        return;
+    }
+    // Ended from outside: nobody may be there to dismiss a message box, so the
+    // error goes to the error output and the program ends regardless.
+    try {
+        bSaveClick();
+    } catch (const SettingsWriteError &error) {
+        std::fprintf(stderr, "zorvex: %s\n", qPrintable(error.userMessage()));
+        std::fflush(stderr);
+    }
 }
 
 // --- busy state ------------------------------------------------------------------

@@ -3,7 +3,7 @@
 #include "ui/AppState.h"
 #include "ui/HostServices.h"
 
-#include <QWidget>
+#include <QDialog>
 
 #include <memory>
 
@@ -18,8 +18,9 @@ class ControllerExchanges;
 // The settings dialog: the serial port, the controller's Wi-Fi address, the
 // three link tests and Save. It also carries the link operations and the busy
 // state the operations share. Created hidden at start-up, shown and hidden,
-// never re-created; every closing saves.
-class TSettingsForm : public QWidget
+// never re-created; every closing saves. A dialog, so that screen readers
+// announce it as one.
+class TSettingsForm : public QDialog
 {
     Q_OBJECT
 public:
@@ -72,6 +73,9 @@ public:
 
     AppState &State() { return m_state; }
     const HostServices &Services() const { return m_services; }
+
+    // Escape closes the dialog as its close box does, saving.
+    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

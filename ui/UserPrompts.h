@@ -16,4 +16,6 @@ public:
     virtual void inform(QWidget *parent, const QString &message) = 0;
     // The application's single error display.
     virtual void showError(QWidget *parent, const QString &message) = 0;
+    // The platform's alert sound: a command could not be carried out now.
+    virtual void beep() = 0;
 };

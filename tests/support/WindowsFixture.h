@@ -37,6 +37,7 @@ public:
     QStringList questions;
     QStringList messages;
     QStringList errors;
+    int beeps = 0;
     bool confirm(QWidget *, const QString &question) override
     {
         questions << question;
@@ -44,6 +45,7 @@ public:
     }
     void inform(QWidget *, const QString &message) override { messages << message; }
     void showError(QWidget *, const QString &message) override { errors << message; }
+    void beep() override { ++beeps; }
 };
 
 class CountingHelp : public HelpViewer

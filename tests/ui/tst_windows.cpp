@@ -6,6 +6,7 @@
 #include "ui/SettingsForm.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -40,6 +42,9 @@ private Q_SLOTS:
     void escapeClosesAbout_data();
     void escapeClosesAbout();
     void aboutShowsNetworkName();
+    void leavingTheSelector_data();
+    void leavingTheSelector();
+    void screenReadersSeeDialogsAndNames();
 };
 
 namespace {
@@ -398,6 +403,103 @@ void TestWindows::aboutShowsNetworkName()
     f.name.ssid.clear();
     QTest::mouseDClick(f.about()->zorvaicon, Qt::LeftButton);
     QCOMPARE(copyright->text(), QStringLiteral("ZORVEX connected to <b>Dome</b> Net"));
+}
+
+void TestWindows::leavingTheSelector_data()
+{
+    QTest::addColumn<QString>("move");
+    QTest::addColumn<bool>("touched");
+    QTest::newRow("Tab to Settings") << "tab" << true;
+    QTest::newRow("click on Switch") << "click switch" << true;
+    QTest::newRow("to the other protocol item") << "other item" << false;
+    QTest::newRow("another window activated") << "about box" << false;
+    QTest::newRow("a pop-up menu") << "menu" << false;
+    QTest::newRow("a question box") << "question" << false;
+}
+
+// Only the focus moving to another control of the main window counts as
+// leaving the protocol selector; windows and menus that take the focus for a
+// while do not.
+void TestWindows::leavingTheSelector()
+{
+    QFETCH(QString, move);
+    QFETCH(bool, touched);
+    WindowsFixture f;
+    // Wi-Fi remembered, no Autoscan: the start-up check only logs.
+    f.name.ssid = QStringLiteral("Dome AP");
+    f.writeIni("[Dome AP]\nActive=WiFi\nArvik-60=1\n");
+    f.create();
+    TMainForm *main = f.main();
+    auto *tcp = main->findChild<QRadioButton *>(QStringLiteral("rgProtocolTCP"));
+    auto *udp = main->findChild<QRadioButton *>(QStringLiteral("rgProtocolUDP"));
+    QVERIFY(focusInActiveWindow(main, tcp));
+    QTest::mouseClick(tcp, Qt::LeftButton);
+    f.state.ProtocolTouched = false;
+
+    if (move == QLatin1String("tab")) {
+        main->bSettings->setFocus(Qt::TabFocusReason);
+    } else if (move == QLatin1String("click switch")) {
+        main->bSwitch->setFocus(Qt::MouseFocusReason);
+    } else if (move == QLatin1String("other item")) {
+        QTest::mouseClick(udp, Qt::LeftButton);
+    } else if (move == QLatin1String("about box")) {
+        main->MMHelpAboutClick();
+        QVERIFY(QTest::qWaitForWindowActive(f.about()));
+        f.about()->close();
+    } else if (move == QLatin1String("menu")) {
+        QTimer::singleShot(100, main->MMEdit, [main] { main->MMEdit->close(); });
+        main->MMEdit->exec(main->mapToGlobal(QPoint(10, 10)));
+    } else {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Zorvex"), QStringLiteral("?"),
+                        QMessageBox::Yes | QMessageBox::No, main);
+        QTimer::singleShot(100, &box, [&box] { box.done(QMessageBox::No); });
+        box.exec();
+    }
+    // The window manager hands the activation back to the main window.
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QCOMPARE(f.state.ProtocolTouched, touched);
+}
+
+// The settings window and the About box are dialogs to assistive technology,
+// and every field is named by its caption.
+void TestWindows::screenReadersSeeDialogsAndNames()
+{
+    WindowsFixture f;
+    f.create();
+    const auto role = [](QWidget *w) { return QAccessible::queryAccessibleInterface(w)->role(); };
+    const auto name = [](QWidget *w) {
+        return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+    };
+    QCOMPARE(role(f.settings()), QAccessible::Dialog);
+    QCOMPARE(role(f.about()), QAccessible::Dialog);
+    QCOMPARE(name(f.settings()), QStringLiteral("Zorvex Settings"));
+
+    TSettingsForm *s = f.settings();
+    const QList<QPair<QWidget *, QLabel *>> labelled = {
+        {s->edHost, s->lblHost}, {s->edPort, s->lblPort}, {s->cbComPort, s->lblSerial}};
+    for (const auto &[field, label] : labelled) {
+        QCOMPARE(name(field), label->text());
+        const auto relations =
+            QAccessible::queryAccessibleInterface(field)->relations(QAccessible::Label);
+        QVERIFY2(!relations.isEmpty() && relations.first().first->object() == label,
+                 qPrintable(field->objectName()));
+    }
+    for (QWidget *button :
+         {static_cast<QWidget *>(s->bTestCOM), static_cast<QWidget *>(s->bSave),
+          static_cast<QWidget *>(f.main()->bSwitch), static_cast<QWidget *>(f.about()->OkButton)})
+        QVERIFY2(!name(button).isEmpty(), qPrintable(button->objectName()));
+    QCOMPARE(name(f.main()->Memo), QStringLiteral("Activity log"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(f.main()->lblActivePort)
+                 ->text(QAccessible::Description),
+             QStringLiteral("Status line"));
+
+    // Escape closes the settings dialog as its close box does: it saves.
+    f.name.ssid = QStringLiteral("Dome AP");
+    QVERIFY(focusInActiveWindow(s, s->edHost));
+    QTest::keyClick(s->edHost, Qt::Key_Escape);
+    QVERIFY(!s->isVisible());
+    QVERIFY(f.iniText().contains(QLatin1String("[Dome AP]")));
 }
 
 QTEST_MAIN(TestWindows)

@@ -1,0 +1,186 @@
+#include "NetworkManagerMock.h"
+#include "ReadOnlyFile.h"
+#include "TempConfig.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kOther = "[Other]\r\nComPort=4\r\nHostStr=10.0.0.9\r\n";
+const QString kError = QStringLiteral("zorvex: Cannot write the settings file");
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+// A settings folder on a file system that is full: a small tmpfs where one
+// can be mounted, else a file-size limit for the program that the settings
+// file already reaches.
+class FullDisk
+{
+public:
+    explicit FullDisk(const QString &dir) : m_dir(dir)
+    {
+        m_mounted =
+            ::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=64k") == 0;
+        if (!m_mounted)
+            return;
+        WriteAll(QDir(dir).filePath(QStringLiteral("Zorva.ini")), kOther);
+        // Fill what is left, so that no new copy of the settings file fits.
+        QFile filler(QDir(dir).filePath(QStringLiteral("filler")));
+        if (filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            const QByteArray block(1024, 'x');
+            while (filler.write(block) > 0) {
+            }
+        }
+    }
+    ~FullDisk()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_dir).constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+
+private:
+    QString m_dir;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+// The program as a process, with the settings dialog open (a first start on
+// this network), asked to end from outside.
+class TestZorvexProcess : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void endsOnSignal_data();
+    void endsOnSignal();
+
+private:
+    NetworkManagerMock m_network;
+};
+
+void TestZorvexProcess::initTestCase()
+{
+    QVERIFY2(m_network.start(), qPrintable(m_network.errorString()));
+    QVERIFY(m_network.setWifiNetwork("Dome AP"));
+}
+
+void TestZorvexProcess::endsOnSignal_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("signal");
+    QTest::newRow("writable, SIGTERM") << "writable" << SIGTERM;
+    QTest::newRow("writable, SIGHUP") << "writable" << SIGHUP;
+    QTest::newRow("read-only file") << "read-only file" << SIGTERM;
+    QTest::newRow("read-only folder") << "read-only folder" << SIGTERM;
+    QTest::newRow("full disk") << "full disk" << SIGTERM;
+    QTest::newRow("settings file is a folder") << "folder" << SIGTERM;
+    QTest::newRow("file over the size limit") << "oversized" << SIGTERM;
+}
+
+void TestZorvexProcess::endsOnSignal()
+{
+    QFETCH(QString, file);
+    QFETCH(int, signal);
+    const TempConfig config;
+    const QString dir = QDir(config.path()).filePath(QStringLiteral("Tarvelle/Zorvex"));
+    QVERIFY(QDir().mkpath(dir));
+    const QString ini = QDir(dir).filePath(QStringLiteral("Zorva.ini"));
+
+    QProcess program;
+    std::unique_ptr<ReadOnlyFile> readOnly;
+    std::unique_ptr<FullDisk> full;
+    qint64 sizeLimit = 0;
+    if (file == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(ini));
+    } else if (file == QLatin1String("oversized")) {
+        QVERIFY(WriteAll(ini, kOther + "Padding=" + QByteArray(4 * 1024 * 1024, 'p') + "\r\n"));
+    } else if (file == QLatin1String("full disk")) {
+        full = std::make_unique<FullDisk>(dir);
+        if (!full->mounted()) {
+            // No tmpfs here: the same outcome (ENOSPC's sibling EFBIG) from a
+            // file-size limit the settings file already reaches.
+            QVERIFY(WriteAll(ini, kOther));
+            sizeLimit = kOther.size();
+        }
+    } else {
+        QVERIFY(WriteAll(ini, kOther));
+        if (file == QLatin1String("read-only file"))
+            readOnly = std::make_unique<ReadOnlyFile>(ini);
+        else if (file == QLatin1String("read-only folder"))
+            readOnly = std::make_unique<ReadOnlyFile>(dir);
+        if (readOnly && !readOnly->isReadOnly() && file == QLatin1String("read-only file"))
+            QFAIL("cannot make the settings file read-only here");
+    }
+    const QByteArray before = ReadAll(ini);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zorvex.ui.info=true"));
+    program.setProcessEnvironment(env);
+    if (sizeLimit > 0) {
+        program.setChildProcessModifier([sizeLimit] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{rlim_t(sizeLimit), rlim_t(sizeLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
+    program.start(QStringLiteral(ZORVEX_PROGRAM), {});
+    QVERIFY(program.waitForStarted());
+
+    // The first start on this network opens the settings dialog.
+    QByteArray err;
+    QElapsedTimer clock;
+    clock.start();
+    while (!err.contains("settings dialog shown") && clock.elapsed() < 30000 &&
+           program.state() == QProcess::Running) {
+        program.waitForReadyRead(200);
+        err += program.readAllStandardError();
+    }
+    QVERIFY2(err.contains("settings dialog shown"), err.constData());
+
+    ::kill(pid_t(program.processId()), signal);
+    QVERIFY2(program.waitForFinished(10000), "the program did not end");
+    err += program.readAllStandardError();
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+
+    const QString log = QString::fromLocal8Bit(err);
+    QCOMPARE(log.count(QStringLiteral("saving the settings of")), 1);
+    if (file == QLatin1String("writable")) {
+        QCOMPARE(log.count(kError), 0);
+        // ComPort depends on this machine's serial ports; the rest does not.
+        const QByteArray after = ReadAll(ini);
+        QVERIFY2(after.startsWith(QByteArray(kOther + "\r\n[Dome AP]\r\n")), after.constData());
+        QVERIFY2(after.endsWith("HostStr=192.168.77.1\r\nPort=54372\r\n"
+                                "Autoscan=0\r\nArvik-60=0\r\nProtocol=-1\r\n"),
+                 after.constData());
+    } else {
+        QCOMPARE(log.count(kError), 1);
+        QCOMPARE(ReadAll(ini), before);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestZorvexProcess)
+#include "tst_zorvexprocess.moc"

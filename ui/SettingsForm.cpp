@@ -172,7 +172,7 @@ void TSettingsForm::showEvent(QShowEvent *event)
     const QString text = cbComPort->currentText();
     fillPortList();
     cbComPort->setEditText(text);
-    QWidget::showEvent(event);
+    QDialog::showEvent(event);
 }
 
 void TSettingsForm::loadSettings()

@@ -7,6 +7,24 @@ namespace {
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 const QByteArray kUtf16LeBom("\xFF\xFE");
+const QByteArray kUtf16BeBom("\xFE\xFF");
+
+// Windows-1252 where it differs from Latin-1; the five unused bytes map to
+// the control characters of the same number, as Windows maps them.
+const char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString FromCp1252(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const uchar c = uchar(bytes[i]);
+        text[i] = QChar(c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : char16_t(c));
+    }
+    return text;
+}
 
 bool IsBlank(char16_t u)
 {
@@ -63,9 +81,13 @@ IniDocument::IniDocument(QByteArray bytes) : m_bytes(std::move(bytes))
     if (m_bytes.startsWith(kUtf16LeBom)) {
         m_encoding = Encoding::Utf16Le;
         m_bodyStart = kUtf16LeBom.size();
+    } else if (m_bytes.startsWith(kUtf16BeBom)) {
+        m_encoding = Encoding::Utf16Be;
+        m_bodyStart = kUtf16BeBom.size();
     } else if (m_bytes.startsWith(kUtf8Bom)) {
         m_bodyStart = kUtf8Bom.size();
     }
+    m_lastLf = lastUnit(u'\n');
     Line first;
     if (lineAt(m_bodyStart, &first) && first.next > first.end)
         m_newline = m_bytes.mid(first.end, first.next - first.end);
@@ -73,33 +95,57 @@ IniDocument::IniDocument(QByteArray bytes) : m_bytes(std::move(bytes))
         m_newline = encode(QStringLiteral("\n"));
 }
 
+char16_t IniDocument::unitAt(qsizetype pos) const
+{
+    const char *data = m_bytes.constData() + pos;
+    return m_encoding == Encoding::Utf16Be ? qFromBigEndian<quint16>(data)
+                                           : qFromLittleEndian<quint16>(data);
+}
+
+qsizetype IniDocument::findUnit(char16_t unit, qsizetype from) const
+{
+    if (m_encoding == Encoding::Utf8)
+        return m_bytes.indexOf(char(unit), from);
+    // Whole two-byte units only; an odd last byte is never a line end.
+    for (qsizetype i = from; i + 1 < m_bytes.size(); i += 2) {
+        if (unitAt(i) == unit)
+            return i;
+    }
+    return -1;
+}
+
+qsizetype IniDocument::lastUnit(char16_t unit) const
+{
+    if (m_encoding == Encoding::Utf8)
+        return m_bytes.lastIndexOf(char(unit));
+    const qsizetype units = (m_bytes.size() - m_bodyStart) / 2;
+    for (qsizetype i = m_bodyStart + 2 * (units - 1); i >= m_bodyStart; i -= 2) {
+        if (unitAt(i) == unit)
+            return i;
+    }
+    return -1;
+}
+
 bool IniDocument::lineAt(qsizetype pos, Line *line) const
 {
     const qsizetype size = m_bytes.size();
     if (pos >= size)
         return false;
-    const char *data = m_bytes.constData();
+    const qsizetype unit = m_encoding == Encoding::Utf8 ? 1 : 2;
     line->start = pos;
-    if (m_encoding == Encoding::Utf8) {
-        const qsizetype lf = m_bytes.indexOf('\n', pos);
-        if (lf < 0) {
-            line->end = line->next = size;
-            return true;
-        }
-        line->end = lf > pos && data[lf - 1] == '\r' ? lf - 1 : lf;
-        line->next = lf + 1;
-        return true;
-    }
-    // UTF-16LE: whole two-byte units only; an odd last byte stays in the text.
-    qsizetype lf = pos;
-    while (lf + 1 < size && !(data[lf] == '\n' && data[lf + 1] == 0))
-        lf += 2;
-    if (lf + 1 >= size) {
+    // As the profile service reads: up to the next LF while there is one,
+    // then up to the next CR.
+    const bool lfAhead = m_lastLf >= pos;
+    const qsizetype end = findUnit(lfAhead ? u'\n' : u'\r', pos);
+    if (end < 0) {
         line->end = line->next = size;
         return true;
     }
-    line->end = lf - 2 >= pos && data[lf - 2] == '\r' && data[lf - 1] == 0 ? lf - 2 : lf;
-    line->next = lf + 2;
+    line->end = end;
+    if (lfAhead && end - unit >= pos &&
+        (unit == 1 ? char16_t(uchar(m_bytes[end - 1])) : unitAt(end - 2)) == u'\r')
+        line->end = end - unit;
+    line->next = end + unit;
     return true;
 }
 
@@ -115,7 +161,7 @@ char16_t IniDocument::firstChar(const Line &line) const
         return 0;
     }
     for (qsizetype i = line.start; i + 1 < line.end; i += 2) {
-        const char16_t u = qFromLittleEndian<quint16>(data + i);
+        const char16_t u = unitAt(i);
         if (!IsBlank(u))
             return u ? u : char16_t(0xFFFF);
     }
@@ -126,10 +172,10 @@ QString IniDocument::decode(const Line &line) const
 {
     const char *data = m_bytes.constData() + line.start;
     const qsizetype length = line.end - line.start;
-    if (m_encoding == Encoding::Utf16Le) {
+    if (m_encoding != Encoding::Utf8) {
         QString result(length / 2, Qt::Uninitialized);
         for (qsizetype i = 0; i < result.size(); ++i)
-            result[i] = QChar(qFromLittleEndian<quint16>(data + 2 * i));
+            result[i] = QChar(unitAt(line.start + 2 * i));
         return result;
     }
     const QByteArrayView bytes(data, length);
@@ -138,19 +184,24 @@ QString IniDocument::decode(const Line &line) const
         ascii = ascii && uchar(c) < 0x80;
     if (ascii)
         return QString::fromLatin1(bytes);
-    // A line that is not valid UTF-8 reads as Latin-1: no byte is lost.
+    // A line that is not valid UTF-8 is taken as Windows-1252, as the profile
+    // service of a Western Windows system reads it.
     QStringDecoder utf8(QStringDecoder::Utf8,
                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString result = utf8.decode(bytes);
-    return utf8.hasError() ? QString::fromLatin1(bytes) : result;
+    return utf8.hasError() ? FromCp1252(bytes) : result;
 }
 
 QByteArray IniDocument::encode(const QString &text) const
 {
-    if (m_encoding == Encoding::Utf16Le) {
+    if (m_encoding != Encoding::Utf8) {
         QByteArray result(text.size() * 2, Qt::Uninitialized);
-        for (qsizetype i = 0; i < text.size(); ++i)
-            qToLittleEndian<quint16>(text[i].unicode(), result.data() + 2 * i);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (m_encoding == Encoding::Utf16Be)
+                qToBigEndian<quint16>(text[i].unicode(), result.data() + 2 * i);
+            else
+                qToLittleEndian<quint16>(text[i].unicode(), result.data() + 2 * i);
+        }
         return result;
     }
     return text.toUtf8();
@@ -216,6 +267,7 @@ void IniDocument::setValue(const QString &section, const QString &key, const QSt
         // Rewritten in place, keeping the key's spelling and the line ending.
         m_bytes.replace(place.key.start, place.key.end - place.key.start,
                         encode(place.keyName + entry));
+        m_lastLf = lastUnit(u'\n');
         return;
     }
 
@@ -238,4 +290,5 @@ void IniDocument::setValue(const QString &section, const QString &key, const QSt
                  m_newline + encode(keyName + entry) + m_newline;
     }
     m_bytes.insert(at, added);
+    m_lastLf = lastUnit(u'\n');
 }

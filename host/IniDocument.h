@@ -17,9 +17,11 @@
 // Changing a value rewrites only that key's line (as key=value); a new key goes
 // after the last non-blank line of its section and a new section at the end,
 // after a blank line. Every other byte stays as it was, line endings included.
-// The text is UTF-8 - a line that is not valid UTF-8 reads as Latin-1, as
-// files written in a Western ANSI code page do - or UTF-16LE when the file
-// starts with its byte-order mark.
+// Lines end at LF (a CR before it belongs to the ending); where no LF follows
+// any more, a CR ends the line, so files with CR-only line ends read too.
+// The text is UTF-16 when the file starts with a UTF-16LE or UTF-16BE
+// byte-order mark, else UTF-8 - a line that is not valid UTF-8 reads as
+// Windows-1252, the code page files written by Western Windows systems use.
 //
 // The file is scanned afresh for each question rather than split into line
 // objects, so even a huge file of short lines costs little memory: only the
@@ -37,7 +39,8 @@ private:
     enum class Encoding
     {
         Utf8,
-        Utf16Le
+        Utf16Le,
+        Utf16Be
     };
 
     // One line: its text runs from start to end, its ending to next.
@@ -63,6 +66,9 @@ private:
     };
 
     bool lineAt(qsizetype pos, Line *line) const;
+    char16_t unitAt(qsizetype pos) const; // UTF-16 only
+    qsizetype findUnit(char16_t unit, qsizetype from) const;
+    qsizetype lastUnit(char16_t unit) const;
     char16_t firstChar(const Line &line) const;
     QString decode(const Line &line) const;
     QByteArray encode(const QString &text) const;
@@ -72,4 +78,5 @@ private:
     Encoding m_encoding = Encoding::Utf8;
     qsizetype m_bodyStart = 0; // after a byte-order mark
     QByteArray m_newline;      // the ending new lines get: the file's first one
+    qsizetype m_lastLf = -1;   // where the last LF is; CRs end lines after it
 };

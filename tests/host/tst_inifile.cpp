@@ -55,6 +55,16 @@ QByteArray Utf16Le(const QString &text)
     return bytes;
 }
 
+QByteArray Utf16Be(const QString &text)
+{
+    QByteArray bytes("\xFE\xFF");
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() >> 8));
+        bytes.append(char(c.unicode() & 0xFF));
+    }
+    return bytes;
+}
+
 QByteArray ReadAll(const QString &path)
 {
     QFile file(path);
@@ -135,6 +145,22 @@ void TestIniFile::read_data()
                                   << "Port" << QByteArray("5");
     QTest::newRow("UTF-16LE") << Utf16Le(QStringLiteral("[Café]\r\nPort=5\r\n")) << "Café"
                               << "Port" << QByteArray("5");
+    QTest::newRow("UTF-16BE") << Utf16Be(QStringLiteral("[Café]\r\nPort=5\r\n")) << "Café"
+                              << "Port" << QByteArray("5");
+    QTest::newRow("CR-only line ends") << QByteArray("[Work]\rX=1\r[Home]\rPort=5\r") << "Home"
+                                       << "Port" << QByteArray("5");
+    QTest::newRow("UTF-16BE, CR only") << Utf16Be(QStringLiteral("[Home]\rPort=5")) << "Home"
+                                       << "Port" << QByteArray("5");
+    // While an LF follows, a CR is part of the line, as the profile service reads.
+    QTest::newRow("CR inside a line while an LF follows")
+        << QByteArray("[Home]\rPort=5\nX=1\n") << "Home"
+        << "Port" << kAbsent;
+    QTest::newRow("CR ends lines after the last LF")
+        << QByteArray("[Work]\nX=1\n[Home]\rPort=5") << "Home"
+        << "Port" << QByteArray("5");
+    QTest::newRow("Windows-1252 line")
+        << QByteArray("[Caf\xE9 \x80\x99]\nPort=5\n") << "Caf\xC3\xA9 \xE2\x82\xAC\xE2\x84\xA2"
+        << "Port" << QByteArray("5");
 }
 
 void TestIniFile::read()
@@ -229,6 +255,25 @@ void TestIniFile::write_data()
         << Utf16Le(QStringLiteral("[Work]\r\nX=1\r\n")) << "Café"
         << "Port"
         << "5" << Utf16Le(QStringLiteral("[Work]\r\nX=1\r\n\r\n[Café]\r\nPort=5\r\n"));
+    QTest::newRow("UTF-16BE stays UTF-16BE")
+        << Utf16Be(QStringLiteral("[Café]\r\nPort=1\r\n")) << "café"
+        << "Port"
+        << "5" << Utf16Be(QStringLiteral("[Café]\r\nPort=5\r\n"));
+    QTest::newRow("CR only kept and used for new lines")
+        << QByteArray("[Home]\rPort=1\r") << "Home"
+        << "Active"
+        << "WiFi" << QByteArray("[Home]\rPort=1\rActive=WiFi\r");
+    QTest::newRow("CR only, key replaced in place") << QByteArray("[Home]\rPort=1\rX=2") << "Home"
+                                                    << "Port"
+                                                    << "5" << QByteArray("[Home]\rPort=5\rX=2");
+    QTest::newRow("UTF-16BE, CR only, new section")
+        << Utf16Be(QStringLiteral("[Work]\rX=1")) << "Home"
+        << "Port"
+        << "5" << Utf16Be(QStringLiteral("[Work]\rX=1\r\r[Home]\rPort=5\r"));
+    QTest::newRow("Windows-1252 line kept byte for byte")
+        << QByteArray("[Caf\xE9]\r\nPort=1\r\n") << "Caf\xC3\xA9"
+        << "Port"
+        << "5" << QByteArray("[Caf\xE9]\r\nPort=5\r\n");
 }
 
 void TestIniFile::write()

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -103,6 +104,10 @@ void ProfileCases()
 
     // A read-only file, made so before Wine started (with-readonly-file.sh:
     // Wine run as root writes a file whose read-only attribute is set).
+    if (std::getenv("ZORVEX_NO_READONLY_FILE")) {
+        std::printf("note: no read-only file on this machine; that case is left out\n");
+        return;
+    }
     // A bare file name would be looked for in the Windows folder.
     wchar_t current[MAX_PATH + 1];
     GetCurrentDirectoryW(MAX_PATH + 1, current);

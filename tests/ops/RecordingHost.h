@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ops/OperationFeedback.h"
 #include "ops/OperationHost.h"
 
 #include <QSet>
@@ -24,6 +25,17 @@ struct ScriptedController
     QString reply(Link link, int port, const QString &cmd);
 };
 
+// The one-operation rule as the user would see it, as lines: "started",
+// "ended", "refused".
+class RecordingFeedback final : public OperationFeedback
+{
+public:
+    QStringList events;
+    void operationStarted() override { events << QStringLiteral("started"); }
+    void operationEnded() override { events << QStringLiteral("ended"); }
+    void commandRefused() override { events << QStringLiteral("refused"); }
+};
+
 // OperationHost without any window: every report, question, wait and exchange
 // is recorded, the questions are answered from a script, and the link is a
 // ScriptedController that answers at once. Nothing here sleeps.
@@ -42,6 +54,7 @@ public:
     QString tip = QStringLiteral("TCP (ASCOM)    UDP (Orbalin)");
     QList<bool> answers; // taken in order; an empty script answers No
     ScriptedController controller;
+    RecordingFeedback feedback;
 
     // After.
     QStringList logLines;
@@ -52,6 +65,8 @@ public:
     QStringList busy;      // "Disable", "wait 500", "Enable", in order
     QStringList view;      // "settings shown", "focus Settings", "program ended"
     int refreshes = 0;
+
+    RecordingHost() { shared.Feedback = &feedback; }
 
     SharedState &state() override { return shared; }
     QString GetNetworkSSID() override { return ssid; }

@@ -49,6 +49,9 @@ struct OperationRow
     std::optional<QString> tipAfter;
     std::optional<bool> touchedAfter;
     std::optional<Link> whereAfter;
+    // What the user is shown of the one-operation rule; by default an operation
+    // runs ("started", "ended"), or is refused while another one runs.
+    std::optional<QStringList> feedback;
 };
 Q_DECLARE_METATYPE(OperationRow)
 
@@ -99,6 +102,13 @@ OperationRow row(const std::function<void(OperationHost &)> &run, TActiveInterfa
     return r;
 }
 
+OperationRow swapRow(const std::function<void(OperationHost &)> &run, TActiveInterface active)
+{
+    OperationRow r = row(run, active);
+    r.feedback = QStringList();
+    return r;
+}
+
 } // namespace
 
 void TestOperations::runRow()
@@ -139,6 +149,9 @@ void TestOperations::runRow()
     QCOMPARE(int(host.controller.where), int(r.whereAfter.value_or(r.where)));
     // Only the refused row leaves the other operation running.
     QCOMPARE(host.shared.OperationRunning, r.running);
+    const QStringList feedback =
+        r.running ? QStringList{"refused"} : QStringList{"started", "ended"};
+    QCOMPARE(host.feedback.events, r.feedback.value_or(feedback));
 }
 
 void TestOperations::startup_data()
@@ -462,10 +475,11 @@ void TestOperations::switching_data()
 void TestOperations::swap_data()
 {
     QTest::addColumn<OperationRow>("r");
+    // The swap alone: the Switch command that runs it holds the one-operation rule.
     const auto run = [](OperationHost &h) { RunProtocolSwap(h); };
     const QStringList failed = {"Check Settings and try again", "Click on \"Test Wi-Fi\" button"};
 
-    OperationRow r = row(run, aiWiFi);
+    OperationRow r = swapRow(run, aiWiFi);
     r.index = 1;
     r.where = Link::Tcp;
     r.answers = {true};
@@ -486,7 +500,7 @@ void TestOperations::swap_data()
     r.whereAfter.reset();
     QTest::newRow("TCP to UDP, not answered") << r;
 
-    r = row(run, aiWiFi);
+    r = swapRow(run, aiWiFi);
     r.index = 0;
     r.where = Link::Udp;
     r.answers = {true};
@@ -507,14 +521,14 @@ void TestOperations::swap_data()
     r.whereAfter.reset();
     QTest::newRow("UDP to TCP, not answered: the wanted protocol stays selected") << r;
 
-    r = row(run, aiWiFi);
+    r = swapRow(run, aiWiFi);
     r.index = 1;
     r.where = Link::Tcp;
     r.answers = {false};
     r.questions = QStringList{"Switch protocol from TCP to UDP?"};
     QTest::newRow("declined: nothing sent, no busy state") << r;
 
-    r = row(run, aiWiFi);
+    r = swapRow(run, aiWiFi);
     r.where = Link::Tcp;
     r.answers = {true};
     QTest::newRow("nothing selected: nothing asked") << r;

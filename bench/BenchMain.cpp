@@ -48,7 +48,9 @@ QList<OperationResult> measureOperations(const QString &only, int runs)
             result.samples << sample;
             err() << op.name << " #" << run << ": wall " << qRound(sample.wallMs) << " ms, floor "
                   << qRound(sample.floorMs) << " ms, cpu " << qRound(sample.cpuMs) << " ms, gap "
-                  << QString::number(sample.gapMs, 'f', 1) << " ms"
+                  << QString::number(sample.gapMs, 'f', 1) << " ms (own "
+                  << QString::number(sample.ownGapMs, 'f', 1) << " ms, ending at "
+                  << qRound(sample.ownGapEndMs) << " ms)"
                   << (sample.expected ? "" : "  (unexpected outcome)") << Qt::endl;
         }
         results << result;

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -14,6 +15,27 @@ namespace {
 
 constexpr int TickMs = 5;
 constexpr int GiveUpMs = 120000; // an operation that never ends is a failed run
+
+// How long this thread has waited for a processor while ready to run, from the
+// scheduler's statistics; -1 when the system does not keep them.
+class RunQueueWait
+{
+public:
+    RunQueueWait() : m_file(QStringLiteral("/proc/thread-self/schedstat"))
+    {
+        m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 ns()
+    {
+        if (!m_file.isOpen() || !m_file.seek(0))
+            return -1;
+        const QList<QByteArray> fields = m_file.read(128).split(' ');
+        return fields.size() >= 2 ? fields[1].toLongLong() : -1;
+    }
+
+private:
+    QFile m_file;
+};
 
 } // namespace
 
@@ -31,15 +53,28 @@ Sample Measure(const std::function<void()> &act, const std::function<bool()> &do
 {
     QElapsedTimer clock;
     QEventLoop rest;
+    RunQueueWait queue;
     qint64 lastTick = 0;
+    qint64 lastQueued = queue.ns();
     qint64 longestGap = 0;
+    qint64 longestOwnGap = 0;
+    qint64 ownGapEnd = 0;
+    const auto gapEnds = [&](qint64 now) {
+        const qint64 queued = queue.ns();
+        longestGap = std::max(longestGap, now - lastTick);
+        const qint64 own = now - lastTick - std::max<qint64>(queued - lastQueued, 0);
+        if (own > longestOwnGap) {
+            longestOwnGap = own;
+            ownGapEnd = now;
+        }
+        lastTick = now;
+        lastQueued = queued;
+    };
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     ticker.setInterval(TickMs);
     QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longestGap = std::max(longestGap, now - lastTick);
-        lastTick = now;
+        gapEnds(clock.nsecsElapsed());
         if (rest.isRunning() && done())
             rest.quit();
     });
@@ -50,6 +85,7 @@ Sample Measure(const std::function<void()> &act, const std::function<bool()> &do
     AskedWaits::reset();
     const qint64 cpuBefore = ProcessCpuNs();
     clock.start();
+    lastQueued = queue.ns();
     ticker.start();
     act();
     if (!done()) {
@@ -59,13 +95,15 @@ Sample Measure(const std::function<void()> &act, const std::function<bool()> &do
     const qint64 end = clock.nsecsElapsed();
     const qint64 cpuAfter = ProcessCpuNs();
     ticker.stop();
-    longestGap = std::max(longestGap, end - lastTick);
+    gapEnds(end);
 
     Sample sample;
     sample.wallMs = end / 1e6;
     sample.floorMs = double(AskedWaits::totalMs());
     sample.cpuMs = (cpuAfter - cpuBefore) / 1e6;
     sample.gapMs = longestGap / 1e6;
+    sample.ownGapMs = longestOwnGap / 1e6;
+    sample.ownGapEndMs = ownGapEnd / 1e6;
     return sample;
 }
 

@@ -8,11 +8,13 @@
 // What one run of an operation cost.
 struct Sample
 {
-    double wallMs = 0;    // from the user's action to the operation's end
-    double floorMs = 0;   // the waits the operation asked for as it ran
-    double cpuMs = 0;     // processor time of the whole process meanwhile
-    double gapMs = 0;     // longest time between two ticks of a 5 ms timer
-    bool expected = true; // the operation ended as its scenario says (set by the caller)
+    double wallMs = 0;      // from the user's action to the operation's end
+    double floorMs = 0;     // the waits the operation asked for as it ran
+    double cpuMs = 0;       // processor time of the whole process meanwhile
+    double gapMs = 0;       // longest time between two ticks of a 5 ms timer
+    double ownGapMs = 0;    // the same, less the time the thread waited for a processor
+    double ownGapEndMs = 0; // when that gap ended, from the start
+    bool expected = true;   // the operation ended as its scenario says (set by the caller)
 };
 
 // Runs act and, when it returns before done() holds, lets events flow until it

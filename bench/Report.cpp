@@ -122,16 +122,19 @@ QString ReportText(const QList<OperationResult> &operations, const QList<Startup
         "- **CPU**: processor time of the whole process as a share of the wall time; target at "
         "most 2%.\n"
         "- **Gap**: the longest time between two ticks of a 5 ms timer during the operation, "
-        "how long the window could not react; target at most 30 ms.\n\n"
+        "how long the window could not react; target at most 30 ms.\n"
+        "- **Own gap**: the same less the time the program's thread was ready but waited for a "
+        "processor (the scheduler's statistics), the part the program itself is answerable for "
+        "on a busy machine.\n\n"
         "Each cell gives the median, then the worst run.\n\n");
 
     out += QStringLiteral("| Operation | Wall ms | Floor ms | Over ms | Wall / floor | CPU % | "
-                          "Gap ms | Targets met |\n");
-    out += QStringLiteral("|---|---:|---:|---:|---:|---:|---:|---|\n");
+                          "Gap ms | Own gap ms | Targets met |\n");
+    out += QStringLiteral("|---|---:|---:|---:|---:|---:|---:|---:|---|\n");
     QStringList problems;
     for (const OperationResult &op : operations) {
         if (op.samples.isEmpty()) {
-            out += QStringLiteral("| %1 | no run | | | | | | |\n").arg(op.name);
+            out += QStringLiteral("| %1 | no run | | | | | | | |\n").arg(op.name);
             problems << op.problems;
             continue;
         }
@@ -144,6 +147,7 @@ QString ReportText(const QList<OperationResult> &operations, const QList<Startup
             return s.wallMs > 0 ? 100 * s.cpuMs / s.wallMs : 0.0;
         });
         const auto gap = pick(op.samples, [](const Sample &s) { return s.gapMs; });
+        const auto ownGap = pick(op.samples, [](const Sample &s) { return s.ownGapMs; });
 
         bool onSchedule = true;
         for (const Sample &s : op.samples)
@@ -163,9 +167,9 @@ QString ReportText(const QList<OperationResult> &operations, const QList<Startup
         const auto cell = [](const QList<double> &v, int decimals) -> QString {
             return num(Median(v), decimals) + QStringLiteral(" / ") + num(Worst(v), decimals);
         };
-        out += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 |\n")
+        out += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 |\n")
                    .arg(op.name, cell(wall, 0), cell(floor, 0), cell(over, 0), cell(ratio, 3),
-                        cell(cpu, 2), cell(gap, 1), met);
+                        cell(cpu, 2), cell(gap, 1), cell(ownGap, 1), met);
         problems << op.problems;
     }
 

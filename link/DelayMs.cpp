@@ -24,9 +24,12 @@ void DelayMs(int ms, const StopFlag *stop)
     if (stop)
         QObject::connect(stop, &StopFlag::raised, &loop, &QEventLoop::quit);
 
-    // Only the clock ends the wait: the loop may wake early for other reasons.
-    while (clock.elapsed() <= ms && !isStopped(stop) && !QCoreApplication::closingDown()) {
-        timer.start(int(ms - clock.elapsed() + 1));
+    // Only the clock ends the wait: the loop may wake early for other reasons. It
+    // is read in nanoseconds, so the wait ends just past ms instead of on the next
+    // whole millisecond, which would add up to 1 ms to every pause.
+    const qint64 wanted = qint64(ms) * 1000000;
+    while (clock.nsecsElapsed() <= wanted && !isStopped(stop) && !QCoreApplication::closingDown()) {
+        timer.start(int((wanted - clock.nsecsElapsed()) / 1000000 + 1));
         // After QCoreApplication::exit() every new nested loop returns -1 at
         // once: the program is ending, so stop waiting rather than spin.
         if (loop.exec(QEventLoop::AllEvents) == -1)

@@ -39,7 +39,7 @@ void TestDelayMs::waitsTheTimeWithEventsFlowing()
     clock.start();
     const qint64 cpuBefore = cpuMs();
     DelayMs(300);
-    QVERIFY(clock.elapsed() > 300);
+    QVERIFY(clock.nsecsElapsed() > 300 * 1000000LL);
     QVERIFY2(ticks >= 5, "other events are handled while waiting");
     // Sleeping, not spinning: far less processor time than the wait itself.
     QVERIFY2(cpuMs() - cpuBefore < 150, "the wait must not spin");

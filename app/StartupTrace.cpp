@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <ctime>
 
 Q_LOGGING_CATEGORY(lcApp, "zorvex.app", QtWarningMsg)
 
@@ -26,8 +27,11 @@ protected:
         window->removeEventFilter(this);
         static_cast<QObject *>(window)->event(event); // public as a QObject
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        qCInfo(lcApp, "main window shown %dx%d at %lld ns", m_widget->width(), m_widget->height(),
-               static_cast<long long>(std::chrono::nanoseconds(now).count()));
+        // Processor time of the whole process (on Linux; elapsed time elsewhere).
+        const long long cpuUs = static_cast<long long>(std::clock()) * 1000000 / CLOCKS_PER_SEC;
+        qCInfo(lcApp, "main window shown %dx%d at %lld ns after %lld us of processor time",
+               m_widget->width(), m_widget->height(),
+               static_cast<long long>(std::chrono::nanoseconds(now).count()), cpuUs);
         deleteLater();
         return true;
     }

@@ -79,7 +79,8 @@ QList<StartupResult> measureStartup(int runs)
         if (!keep)
             return;
         into.samples << sample;
-        err() << into.name << ": start-up " << qRound(sample.startMs) << " ms, peak "
+        err() << into.name << ": start-up " << qRound(sample.startMs) << " ms, cpu "
+              << qRound(sample.cpuMs) << " ms, peak "
               << QString::number(sample.peakMb, 'f', 1) << " MB" << Qt::endl;
     };
     // One unrecorded start of each first, so that both find the libraries cached.

@@ -182,32 +182,39 @@ QString ReportText(const QList<OperationResult> &operations, const QList<Startup
             "bare window is an empty Qt Widgets window of the same size (`zorvex-bare-window`), "
             "started the same way in the same run, the two taking turns. Median / worst of each; "
             "the target is at most 1.2 times the bare window's median.\n\n");
-        out += QStringLiteral("| Program | Runs | Start-up ms | Peak memory MB |\n");
-        out += QStringLiteral("|---|---:|---:|---:|\n");
+        out += QStringLiteral("| Program | Runs | Start-up ms | Processor ms until shown | "
+                              "Peak memory MB |\n");
+        out += QStringLiteral("|---|---:|---:|---:|---:|\n");
         QList<double> medianStart;
+        QList<double> medianCpu;
         QList<double> medianPeak;
         for (const StartupResult &r : startup) {
             QList<double> start;
+            QList<double> cpu;
             QList<double> peak;
             for (const StartupSample &s : r.samples) {
                 start << s.startMs;
+                cpu << s.cpuMs;
                 peak << s.peakMb;
             }
             medianStart << Median(start);
             medianPeak << Median(peak);
-            out += QStringLiteral("| %1 | %2 | %3 / %4 | %5 / %6 |\n")
+            medianCpu << Median(cpu);
+            out += QStringLiteral("| %1 | %2 | %3 / %4 | %5 / %6 | %7 / %8 |\n")
                        .arg(r.name)
                        .arg(r.samples.size())
-                       .arg(num(Median(start)), num(Worst(start)), num(Median(peak), 1),
-                            num(Worst(peak), 1));
+                       .arg(num(Median(start)), num(Worst(start)), num(Median(cpu)),
+                            num(Worst(cpu)), num(Median(peak), 1), num(Worst(peak), 1));
             problems << r.problems;
         }
         if (medianStart.size() == 2 && medianStart[1] > 0 && medianPeak[1] > 0) {
             const double startRatio = medianStart[0] / medianStart[1];
             const double peakRatio = medianPeak[0] / medianPeak[1];
-            out += QStringLiteral("| Ratio | | %1 (target met: %2) | %3 (target met: %4) |\n")
+            const double cpuRatio = medianCpu[1] > 0 ? medianCpu[0] / medianCpu[1] : 0;
+            out += QStringLiteral(
+                       "| Ratio of medians | | %1 (target met: %2) | %3 | %4 (target met: %5) |\n")
                        .arg(num(startRatio, 2), yesNo(startRatio <= StartupRatio),
-                            num(peakRatio, 2), yesNo(peakRatio <= StartupRatio));
+                            num(cpuRatio, 2), num(peakRatio, 2), yesNo(peakRatio <= StartupRatio));
         }
     }
 

@@ -50,7 +50,7 @@ bool RunStartup(const QString &program, const QStringList &arguments, int settle
     }
 
     static const QRegularExpression shown(
-        QStringLiteral("main window shown (\\d+)x(\\d+) at (\\d+) ns"));
+        QStringLiteral("main window shown (\\d+)x(\\d+) at (\\d+) ns after (\\d+) us"));
     QByteArray output;
     QRegularExpressionMatch match;
     const QDeadlineTimer deadline(30000);
@@ -68,6 +68,7 @@ bool RunStartup(const QString &program, const QStringList &arguments, int settle
         return false;
     }
     sample.startMs = (match.captured(3).toLongLong() - started) / 1e6;
+    sample.cpuMs = match.captured(4).toLongLong() / 1e3;
     sample.window = QSize(match.captured(1).toInt(), match.captured(2).toInt());
 
     QThread::msleep(settleMs);

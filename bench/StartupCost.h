@@ -9,6 +9,7 @@
 struct StartupSample
 {
     double startMs = 0; // from starting the process to its window first shown
+    double cpuMs = 0;   // processor time it used until then
     double peakMb = 0;  // peak resident memory (VmHWM) just before it ends
     QSize window;       // the size of the window it showed
 };

@@ -37,6 +37,19 @@ void TPictureLabel::setPicture(const QPixmap &picture)
     setPixmap(m_picture.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
+void TPictureLabel::setPictureFile(const QString &path)
+{
+    m_pictureFile = path;
+    setAlignment(Qt::AlignCenter);
+}
+
+void TPictureLabel::showEvent(QShowEvent *event)
+{
+    if (m_picture.isNull() && !m_pictureFile.isEmpty())
+        setPicture(QPixmap(m_pictureFile));
+    QLabel::showEvent(event);
+}
+
 void TPictureLabel::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QLabel::mouseDoubleClickEvent(event);
@@ -71,7 +84,7 @@ TAboutBox::TAboutBox(AppState &state, const HostServices &services, QWidget *par
     zorvaicon = new TPictureLabel(pHelpAbout);
     zorvaicon->setObjectName(QStringLiteral("zorvaicon"));
     zorvaicon->setGeometry(8, 8, 120, 105);
-    zorvaicon->setPicture(QPixmap(QStringLiteral(":/zorvex/zorvaicon.png")));
+    zorvaicon->setPictureFile(QStringLiteral(":/zorvex/zorvaicon.png"));
     zorvaicon->setToolTip(QStringLiteral("Double-click for more information"));
 
     QFont big = font();

@@ -15,6 +15,10 @@ class TPictureLabel : public QLabel
 public:
     explicit TPictureLabel(QWidget *parent = nullptr) : QLabel(parent) {}
     void setPicture(const QPixmap &picture);
+    // The picture in this file, read when the label is first shown: most runs
+    // never show it, and the full-size image would hold over a megabyte and the
+    // time to decode it from start-up on.
+    void setPictureFile(const QString &path);
 
 Q_SIGNALS:
     void doubleClicked();
@@ -22,9 +26,11 @@ Q_SIGNALS:
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QPixmap m_picture;
+    QString m_pictureFile;
 };
 
 // The about box: product, subtitle and version; double-clicking the picture

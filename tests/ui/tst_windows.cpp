@@ -42,6 +42,7 @@ private Q_SLOTS:
     void escapeClosesAbout_data();
     void escapeClosesAbout();
     void aboutShowsNetworkName();
+    void aboutPictureReadWhenShown();
     void leavingTheSelector_data();
     void leavingTheSelector();
     void screenReadersSeeDialogsAndNames();
@@ -403,6 +404,23 @@ void TestWindows::aboutShowsNetworkName()
     f.name.ssid.clear();
     QTest::mouseDClick(f.about()->zorvaicon, Qt::LeftButton);
     QCOMPARE(copyright->text(), QStringLiteral("ZORVEX connected to <b>Dome</b> Net"));
+}
+
+void TestWindows::aboutPictureReadWhenShown()
+{
+    WindowsFixture f;
+    f.create();
+    QLabel *picture = f.about()->zorvaicon;
+    QVERIFY(picture->pixmap().isNull()); // not read at start-up
+
+    f.main()->MMHelpAboutClick();
+    QVERIFY(f.about()->isVisible());
+    const QPixmap shown = picture->pixmap();
+    QVERIFY(!shown.isNull());
+    // The whole picture, its aspect kept, within the label.
+    QCOMPARE(shown.width(), picture->width());
+    QCOMPARE(shown.height(), qRound(picture->width() * 525.0 / 600.0));
+    QVERIFY(shown.height() <= picture->height());
 }
 
 void TestWindows::leavingTheSelector_data()

@@ -4,6 +4,7 @@
 #include "WindowsFixture.h"
 
 #include "host/NetworkNameLinux.h"
+#include "link/DelayMs.h"
 #include "ui/MainForm.h"
 #include "ui/SettingsForm.h"
 
@@ -20,6 +21,11 @@ namespace {
 // ahead of any device of the machine with the same number.
 constexpr int FirstCom = 90;
 
+// Nothing but a pause with the windows idle: what the measuring itself costs.
+void pauseOnly(OperationWorld &)
+{
+    DelayMs(2000);
+}
 void testCom(OperationWorld &w)
 {
     w.windows.settings()->bTestCOMClick();
@@ -92,6 +98,7 @@ QList<Operation> Operations()
         return list.last();
     };
 
+    add("Baseline: a 2000 ms pause, windows idle", {Com, OnSerial}, Serial, pauseOnly, {});
     add("Start-up check, serial found", {Com, OnSerial, Autoscan}, Serial, showMainWindow,
         SerialFound)
         .done = startupCheckDone;

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <QSysInfo>
 #include <QThread>
 
@@ -96,6 +97,12 @@ MachineNotes ReadMachine()
     notes.facts << QStringLiteral("Qt %1, window system \"%2\", build type %3")
                        .arg(QString::fromLatin1(qVersion()), QGuiApplication::platformName(),
                             QStringLiteral(ZORVEX_BUILD_TYPE));
+    // Opening a serial port syncs its lock file there to disk: instant on the
+    // usual tmpfs, a wait on a disk under load.
+    const QStorageInfo lockFolder(QStringLiteral("/run/lock"));
+    notes.facts << QStringLiteral("Serial lock-file folder /run/lock on %1 (%2)")
+                       .arg(QString::fromLatin1(lockFolder.fileSystemType()),
+                            QString::fromLocal8Bit(lockFolder.device()));
     notes.loadAtStart = LoadAverage();
     notes.busyAtStart = BusyProcesses();
     return notes;
@@ -213,8 +220,8 @@ QString ReportText(const QList<OperationResult> &operations, const QList<Startup
             const double cpuRatio = medianCpu[1] > 0 ? medianCpu[0] / medianCpu[1] : 0;
             out += QStringLiteral(
                        "| Ratio of medians | | %1 (target met: %2) | %3 | %4 (target met: %5) |\n")
-                       .arg(num(startRatio, 2), yesNo(startRatio <= StartupRatio),
-                            num(cpuRatio, 2), num(peakRatio, 2), yesNo(peakRatio <= StartupRatio));
+                       .arg(num(startRatio, 2), yesNo(startRatio <= StartupRatio), num(cpuRatio, 2),
+                            num(peakRatio, 2), yesNo(peakRatio <= StartupRatio));
         }
     }
 

@@ -11,14 +11,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
-# The virtual display; without it the windows go to Qt's offscreen platform.
-if ! command -v Xvfb >/dev/null; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends xvfb || true
-fi
-
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORVEX_BUILD_TESTS=ON \
   -DZORVEX_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build build-bench --target zorvex-bench -j "$(nproc)"
@@ -26,6 +18,7 @@ cmake --build build-bench --target zorvex-bench -j "$(nproc)"
 xvfb_pid=""
 cleanup() { [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true; }
 trap cleanup EXIT
+# A virtual X display (install-deps.sh brings Xvfb), else Qt's offscreen platform.
 if command -v Xvfb >/dev/null; then
   exec {fd}<> <(:)
   Xvfb -displayfd "$fd" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &

@@ -312,9 +312,9 @@ void TestWindows::busyState()
     QElapsedTimer clock;
     clock.start();
     settings->EnableButtons();
-    const qint64 waited = clock.elapsed();
+    const qint64 waited = clock.nsecsElapsed();
     probe.stop();
-    QVERIFY(waited > 2500);
+    QVERIFY(waited > 2500 * 1000000LL); // more than 2500 ms
     QVERIFY(ticks >= 10);
     QVERIFY(!enabledDuringPause);
     for (QWidget *w : busy)

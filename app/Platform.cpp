@@ -2,13 +2,22 @@
 
 #include "app/QtUserPrompts.h"
 #include "host/NetworkNameSource.h"
+#include "host/PortListSource.h"
+#include "host/ProfileStore.h"
 #include "host/SettingsLocation.h"
+#include "host/SystemSources.h"
 #include "ui/HelpViewer.h"
 
 Platform::Platform() : prompts(std::make_unique<QtUserPrompts>())
 {
     services.prompts = prompts.get();
     services.configBase = [] { return UserConfigBase(); };
+    // The system's sources, shared with the command line (host/SystemSources.h).
+    setNetworkName(MakeSystemNetworkName());
+    services.makePortList = [](const QString &portsDir) { return MakeSystemPortList(portsDir); };
+    services.makeProfileStore = [](const QString &iniFilePath) {
+        return MakeSystemProfileStore(iniFilePath);
+    };
 }
 
 Platform::~Platform() = default;

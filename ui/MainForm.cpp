@@ -61,7 +61,7 @@ TMainForm::TMainForm(AppState &state, const HostServices &services, QWidget *par
         child->installEventFilter(this);
 
     ConfigureVaCom(VaCom);
-    m_feedback = std::make_unique<BusyFeedback>(m_services.prompts);
+    m_feedback = std::make_unique<BusyFeedback>(m_services.prompts, &m_state.IniFilePath);
     m_state.Feedback = m_feedback.get();
     FormCreate();
     bSettings->setFocus();

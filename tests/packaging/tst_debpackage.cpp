@@ -85,10 +85,11 @@ void TestDebPackage::holdsTheInstalledFiles_data()
 {
     QTest::addColumn<QString>("path");
     for (const char *path :
-         {"./usr/bin/zorvex", "./usr/bin/zorvex-sim", "./usr/share/zorvex/help/index.html",
+         {"./usr/bin/zorvex", "./usr/bin/zorvex-sim", "./usr/bin/zorvexctl",
+          "./usr/share/zorvex/help/index.html",
           "./usr/share/applications/com.tarvelle.Zorvex.desktop",
           "./usr/share/metainfo/com.tarvelle.Zorvex.metainfo.xml", "./usr/share/man/man1/zorvex.1",
-          "./usr/share/icons/hicolor/48x48/apps/zorvex.png",
+          "./usr/share/man/man1/zorvexctl.1", "./usr/share/icons/hicolor/48x48/apps/zorvex.png",
           "./usr/share/icons/hicolor/512x512/apps/zorvex.png"})
         QTest::newRow(path) << QString::fromLatin1(path);
 }

@@ -77,9 +77,10 @@ void TestInstall::installedFiles_data()
 {
     QTest::addColumn<QString>("path");
     for (const char *path :
-         {"bin/zorvex", "bin/zorvex-sim", "share/zorvex/help/index.html",
+         {"bin/zorvex", "bin/zorvex-sim", "bin/zorvexctl", "share/zorvex/help/index.html",
           "share/applications/com.tarvelle.Zorvex.desktop",
-          "share/metainfo/com.tarvelle.Zorvex.metainfo.xml", "share/man/man1/zorvex.1"})
+          "share/metainfo/com.tarvelle.Zorvex.metainfo.xml", "share/man/man1/zorvex.1",
+          "share/man/man1/zorvexctl.1"})
         QTest::newRow(path) << QString::fromLatin1(path);
 }
 

@@ -1,0 +1,136 @@
+#include "cli/CliOutput.h"
+
+#include "cli/TerminalHost.h"
+#include "host/ComPortNumber.h"
+#include "host/NetworkRecord.h"
+#include "host/SsidText.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cstdio>
+
+namespace {
+
+QJsonValue ProtocolName(int index)
+{
+    if (index == 0)
+        return QStringLiteral("tcp");
+    if (index == 1)
+        return QStringLiteral("udp");
+    return QJsonValue::Null;
+}
+
+QString InterfaceName(TActiveInterface active)
+{
+    switch (active) {
+    case aiSerial:
+        return QStringLiteral("serial");
+    case aiWiFi:
+        return QStringLiteral("wifi");
+    case aiNone:
+        break;
+    }
+    return QStringLiteral("none");
+}
+
+void PrintLine(const QString &line)
+{
+    std::fputs(line.toLocal8Bit().constData(), stdout);
+    std::fputc('\n', stdout);
+}
+
+} // namespace
+
+CliOutput::CliOutput(const CliOptions &options, const QString &network)
+    : m_options(options), m_network(network)
+{
+}
+
+QJsonObject CliOutput::common(TerminalHost &host, bool ok) const
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("ok"), ok);
+    object.insert(QStringLiteral("network"), m_network.isEmpty()
+                                                 ? QJsonValue(QJsonValue::Null)
+                                                 : QJsonValue(SsidForDisplay(m_network)));
+    object.insert(QStringLiteral("interface"), InterfaceName(host.state().ActiveInterface));
+    object.insert(QStringLiteral("com"), GetComPortNumber(host.portText()));
+    object.insert(QStringLiteral("protocol"), ProtocolName(host.protocolIndex()));
+    object.insert(QStringLiteral("log"), QJsonArray::fromStringList(host.loggedLines()));
+    return object;
+}
+
+void CliOutput::printJson(const QJsonObject &object) const
+{
+    std::fputs(QJsonDocument(object).toJson(QJsonDocument::Compact).constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void CliOutput::printPorts(TerminalHost &host, const QList<Port> &ports) const
+{
+    if (m_options.json) {
+        QJsonArray list;
+        for (const Port &port : ports)
+            list.append(QJsonObject{{QStringLiteral("name"), port.entry},
+                                    {QStringLiteral("number"), port.number},
+                                    {QStringLiteral("device"), port.device}});
+        QJsonObject object = common(host, true);
+        object.insert(QStringLiteral("ports"), list);
+        printJson(object);
+        return;
+    }
+    for (const Port &port : ports)
+        PrintLine(port.entry + QLatin1Char('\t') + QString::number(port.number) +
+                  QLatin1Char('\t') + port.device);
+    std::fflush(stdout);
+}
+
+void CliOutput::printStatus(TerminalHost &host, const NetworkRecord &record) const
+{
+    const QString active = InterfaceName(host.state().ActiveInterface);
+    if (m_options.json) {
+        QJsonObject object = common(host, true);
+        object.insert(QStringLiteral("record"),
+                      QJsonObject{{QStringLiteral("com"), record.comPort},
+                                  {QStringLiteral("host"), record.host},
+                                  {QStringLiteral("port"), record.port},
+                                  {QStringLiteral("autoscan"), record.autoscan},
+                                  {QStringLiteral("arvik60"), record.arvik60},
+                                  {QStringLiteral("protocol"), ProtocolName(record.protocol)},
+                                  {QStringLiteral("interface"), active}});
+        printJson(object);
+        return;
+    }
+    const auto yesNo = [](bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); };
+    const QString protocol = record.protocol == 0   ? QStringLiteral("TCP")
+                             : record.protocol == 1 ? QStringLiteral("UDP")
+                                                    : QStringLiteral("none");
+    PrintLine(QStringLiteral("Network: ") + SsidForDisplay(m_network));
+    PrintLine(QStringLiteral("Port: ") +
+              (record.comPort != 0 ? QStringLiteral("COM") + QString::number(record.comPort)
+                                   : QStringLiteral("none")));
+    PrintLine(QStringLiteral("Host: ") + record.host);
+    PrintLine(QStringLiteral("Port number: ") + QString::number(record.port));
+    PrintLine(QStringLiteral("Autoscan: ") + yesNo(record.autoscan));
+    PrintLine(QStringLiteral("Arvik-60: ") + yesNo(record.arvik60));
+    PrintLine(QStringLiteral("Protocol: ") + protocol);
+    PrintLine(QStringLiteral("Active interface: ") + active);
+    std::fflush(stdout);
+}
+
+void CliOutput::printResult(TerminalHost &host, bool ok) const
+{
+    if (m_options.json)
+        printJson(common(host, ok));
+}
+
+void CliOutput::printFailure(TerminalHost &host, bool ok, const QString &error) const
+{
+    if (!m_options.json)
+        return;
+    QJsonObject object = common(host, ok);
+    object.insert(QStringLiteral("error"), error);
+    printJson(object);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "cli/CliOptions.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+class TerminalHost;
+struct NetworkRecord;
+
+// What zorvexctl prints on standard output once a command is done: with --json
+// one JSON object, otherwise the data of ports and status (the log lines of the
+// operations went out as they came).
+class CliOutput
+{
+public:
+    struct Port
+    {
+        QString entry; // as the settings dialog lists it
+        int number;
+        QString device;
+    };
+
+    CliOutput(const CliOptions &options, const QString &network);
+
+    void printPorts(TerminalHost &host, const QList<Port> &ports) const;
+    void printStatus(TerminalHost &host, const NetworkRecord &record) const;
+    void printResult(TerminalHost &host, bool ok) const;
+    void printFailure(TerminalHost &host, bool ok, const QString &error) const;
+
+private:
+    QJsonObject common(TerminalHost &host, bool ok) const;
+    void printJson(const QJsonObject &object) const;
+
+    CliOptions m_options;
+    QString m_network;
+};

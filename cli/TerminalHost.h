@@ -1,0 +1,100 @@
+#pragma once
+
+#include "host/NetworkRecord.h"
+#include "ops/OperationHost.h"
+
+#include <QSerialPort>
+#include <QStringList>
+
+#include <functional>
+
+class NetworkNameSource;
+class PortListSource;
+
+// The operations' view of a terminal: log lines go to standard output as they
+// come (or are only kept, for --json), questions are asked on the terminal, and
+// the view values are held here, loaded from the network's record and saved
+// back exactly as the settings dialog does. There are no buttons and no
+// closing pause.
+class TerminalHost final : public OperationHost
+{
+public:
+    struct Setup
+    {
+        QString network;                  // the record's network (from --network or the system)
+        NetworkNameSource *networkName{}; // asked afresh, unless network was given
+        bool networkGiven = false;
+        QString portsDir;                      // the ports folder beside the settings file
+        std::function<QStringList()> portList; // the settings dialog's list, read when first needed
+        bool printLog = true;                  // false for --json and --quiet
+        bool assumeYes = false;                // --yes
+    };
+
+    explicit TerminalHost(Setup setup);
+
+    // Takes the record's values as the settings load does.
+    void load(const NetworkRecord &record);
+    // What the settings dialog would save now.
+    NetworkSave toSave() const;
+
+    QStringList loggedLines() const { return m_lines; }
+    QString status() const { return m_status; }
+    void setHost(const QString &host) { m_host = host; }
+    void setPort(int port) { m_portText = QString::number(port); }
+    void setAutoscan(bool on) { m_autoscan = on; }
+    QString hostText() const { return m_host; }
+    QString portFieldText() const { return m_portText; }
+
+    SharedState &state() override { return m_state; }
+    QString GetNetworkSSID() override;
+
+    void clearLog() override {}
+    void log(const QString &line) override;
+    void logBlank() override;
+    void setStatus(const QString &text) override { m_status = text; }
+    void clearStatus() override { m_status.clear(); }
+    void refresh() override {}
+
+    void DisableButtons() override {}
+    void EnableButtons() override {}
+    void wait(int ms) override;
+
+    bool confirm(const QString &question) override;
+    void inform(const QString &message) override;
+
+    QString SerialString(int ComPortNo, const QString &CmdStr, int Count) override;
+    bool IsSerialActive(int ComPortNo) override;
+    QString TCPString(const QString &CmdStr, int Count) override;
+    bool IsWifiActiveTCP() override;
+    QString UDPString(const QString &CmdStr, int Count) override;
+    bool IsWifiActiveUDP() override;
+
+    QString portText() override { return m_portBoxText; }
+    QStringList portList() override;
+    void setPortText(const QString &text) override { m_portBoxText = text; }
+    bool autoscan() override { return m_autoscan; }
+    bool arvik60() override { return m_arvik60; }
+    int protocolIndex() override { return m_protocol; }
+    void setProtocolIndex(int index) override { m_protocol = index; }
+    void setProtocolEnabled(bool) override {}
+    void setProtocolTip(const QString &) override {}
+    void showSettings() override {}
+    void focusSettings() override {}
+    void endProgram() override {}
+
+private:
+    Setup m_setup;
+    SharedState m_state;
+    QSerialPort m_port;
+    QStringList m_lines;
+    QString m_status;
+    bool m_portListRead = false;
+    QStringList m_portList;
+
+    QString m_portBoxText;
+    QString m_host;
+    QString m_portText;
+    bool m_autoscan = false;
+    bool m_arvik60 = false;
+    int m_protocol = -1;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class NetworkNameSource;
+class PortListSource;
+class ProfileStore;
+
+// The system's own sources of what the program learns and keeps, one definition
+// per platform (SystemSourcesLinux.cpp, SystemSourcesWindows.cpp), so that the
+// windowed program and the command line read the same things the same way.
+std::unique_ptr<NetworkNameSource> MakeSystemNetworkName();
+std::unique_ptr<PortListSource> MakeSystemPortList(const QString &portsDir);
+std::unique_ptr<ProfileStore> MakeSystemProfileStore(const QString &iniFilePath);

@@ -1,0 +1,20 @@
+#include "host/SystemSources.h"
+
+#include "host/IniFileStore.h"
+#include "host/NetworkNameLinux.h"
+#include "host/PortListLinux.h"
+
+std::unique_ptr<NetworkNameSource> MakeSystemNetworkName()
+{
+    return std::make_unique<NetworkManagerName>();
+}
+
+std::unique_ptr<PortListSource> MakeSystemPortList(const QString &portsDir)
+{
+    return std::make_unique<PortListLinux>(portsDir);
+}
+
+std::unique_ptr<ProfileStore> MakeSystemProfileStore(const QString &iniFilePath)
+{
+    return std::make_unique<IniFileStore>(iniFilePath);
+}

@@ -1,0 +1,20 @@
+#include "host/SystemSources.h"
+
+#include "host/NetworkNameWindows.h"
+#include "host/PortListWindows.h"
+#include "host/ProfileApiStore.h"
+
+std::unique_ptr<NetworkNameSource> MakeSystemNetworkName()
+{
+    return std::make_unique<NativeWifiName>();
+}
+
+std::unique_ptr<PortListSource> MakeSystemPortList(const QString &)
+{
+    return std::make_unique<PortListWindows>();
+}
+
+std::unique_ptr<ProfileStore> MakeSystemProfileStore(const QString &iniFilePath)
+{
+    return std::make_unique<ProfileApiStore>(iniFilePath);
+}

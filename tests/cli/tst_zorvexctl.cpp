@@ -1,0 +1,626 @@
+#include "CtlProcess.h"
+#include "EndToEnd.h"
+#include "ReadOnlyFile.h"
+
+#include "ui/AppState.h"
+#include "ui/SettingsForm.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+
+namespace {
+
+const QByteArray kOther = "[Other]\r\nComPort=4\r\nHostStr=10.0.0.9\r\n";
+const QString kNetPort = QStringLiteral("HostStr=127.0.0.1\r\nPort={PORT}");
+
+QString Dome(const QStringList &keys)
+{
+    return QString::fromLatin1(kOther) + QStringLiteral("[Dome AP]\r\n") +
+           keys.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList WithPort(QStringList list, quint16 port)
+{
+    for (QString &item : list)
+        item.replace(QStringLiteral("{PORT}"), QString::number(port));
+    return list;
+}
+
+// The simulator's link at the start of a row.
+enum class At
+{
+    NoSerial, // on serial, with no serial link: nothing answers anywhere
+    Serial,
+    Tcp,
+    Udp,
+};
+
+void Place(ControllerSim &sim, At at)
+{
+    sim.setActiveInterface(at == At::Serial ? ControllerSim::Interface::Serial
+                                            : ControllerSim::Interface::WiFi);
+    sim.setProtocol(at == At::Udp ? ControllerSim::Protocol::Udp : ControllerSim::Protocol::Tcp);
+}
+
+// The log without the serial ports this machine has of its own (Test All goes
+// through them too): only the simulator's COM97 and the absent COM98 stay.
+QStringList OwnPortsOnly(const QStringList &log)
+{
+    QStringList kept;
+    for (int i = 0; i < log.size(); ++i) {
+        const QString &line = log.at(i);
+        if (line.startsWith(QLatin1String("Testing COM")) &&
+            line != QLatin1String("Testing COM97") && line != QLatin1String("Testing COM98") &&
+            line != QLatin1String("Testing COM ports...")) {
+            ++i; // and its blank line
+            continue;
+        }
+        kept << line;
+    }
+    return kept;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(At)
+
+// zorvexctl as a process, against the controller simulator and NetworkManager
+// on a private bus, on a settings file in a temporary folder.
+class TestZorvexctl : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void commands_data();
+    void commands();
+    void portsAndStatus_data();
+    void portsAndStatus();
+    void usage_data();
+    void usage();
+    void noNetwork_data();
+    void noNetwork();
+    void settingsFile_data();
+    void settingsFile();
+    void interrupted_data();
+    void interrupted();
+    void twoAtOnce();
+    void windowThenCommandLine();
+    void windowAndCommandLineAtOnce();
+
+private:
+    NetworkManagerMock m_network;
+};
+
+void TestZorvexctl::initTestCase()
+{
+    QVERIFY2(m_network.start(), qPrintable(m_network.errorString()));
+}
+
+void TestZorvexctl::init()
+{
+    QVERIFY(m_network.setWifiNetwork("Dome AP"));
+}
+
+void TestZorvexctl::commands_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<At>("at");
+    QTest::addColumn<bool>("listen");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<QString>("iface");
+    QTest::addColumn<QStringList>("saved"); // empty: the file stays as it was
+
+    struct Row
+    {
+        const char *name;
+        QStringList args;
+        QString ini;
+        At at;
+        bool listen;
+        int exitCode;
+        QStringList log;
+        QString iface;
+        QStringList saved;
+    };
+    const QStringList serial97 = {"ComPort=97", "Active=Serial", kNetPort};
+    const QStringList wifiTcp = {"ComPort=97", "Active=WiFi", kNetPort};
+    const QStringList wifiHeader = {"Testing Wi-Fi interface", ""};
+    const QStringList wifiMissing = {"Wi-Fi connection not found", "Check Settings and try again",
+                                     ""};
+    const QList<Row> rows = {
+        {"probe found",
+         {"probe"},
+         Dome(serial97),
+         At::Serial,
+         true,
+         0,
+         {"Connected to Dome AP", "", "Zorvex was previously connected to the",
+          "Serial interface on COM97", "", "Zorvex active on COM97", ""},
+         "serial",
+         {}},
+        {"probe not found",
+         {"probe"},
+         Dome({"ComPort=98", "Active=Serial"}),
+         At::Serial,
+         true,
+         1,
+         {"Connected to Dome AP", "", "Zorvex was previously connected to the",
+          "Serial interface on COM98", "", "...but it does not appear to be active.",
+          "Check Settings"},
+         "serial",
+         {}},
+        {"test-com found",
+         {"test-com"},
+         Dome({"ComPort=97"}),
+         At::Serial,
+         true,
+         0,
+         {"Testing COM97", "", "Zorvex active on COM97", ""},
+         "serial",
+         {"ComPort=97", "Active=Serial"}},
+        {"test-com not found",
+         {"test-com", "98"},
+         Dome(serial97),
+         At::Serial,
+         true,
+         1,
+         {"Testing COM98", "", "Device not found", ""},
+         "none",
+         {}},
+        {"test-wifi found",
+         {"test-wifi"},
+         Dome({kNetPort, "Active=Serial"}),
+         At::Tcp,
+         true,
+         0,
+         wifiHeader + QStringList{"Zorvex active on Wi-Fi (TCP)", ""},
+         "wifi",
+         {"Active=WiFi", "Protocol=0"}},
+        {"test-wifi --host --port found",
+         {"test-wifi", "--host", "127.0.0.1", "--port", "{PORT}"},
+         Dome({"HostStr=10.1.1.1", "Port=1"}),
+         At::Tcp,
+         true,
+         0,
+         wifiHeader + QStringList{"Zorvex active on Wi-Fi (TCP)", ""},
+         "wifi",
+         {"HostStr=127.0.0.1", "Port={PORT}", "Active=WiFi"}},
+        {"test-wifi not found",
+         {"test-wifi"},
+         Dome({kNetPort, "Active=Serial"}),
+         At::Tcp,
+         false,
+         1,
+         wifiHeader + wifiMissing,
+         "none",
+         {}},
+        {"test-all found",
+         {"test-all"},
+         Dome({kNetPort, "Active=WiFi"}),
+         At::Serial,
+         false,
+         0,
+         wifiHeader + wifiMissing +
+             QStringList{"Testing COM ports...", "", "Testing COM97", "", "Zorvex active on COM97",
+                         ""},
+         "serial",
+         {"ComPort=97", "Active=Serial"}},
+        {"switch found",
+         {"switch", "--yes"},
+         Dome(serial97),
+         At::Serial,
+         true,
+         0,
+         {"Switching to Wi-Fi...", "", "Wi-Fi interface active", ""},
+         "wifi",
+         {"Active=WiFi"}},
+        {"switch to serial found",
+         {"switch", "--yes"},
+         Dome(wifiTcp),
+         At::Tcp,
+         true,
+         0,
+         {"Switching to Serial interface...", "", "Zorvex active on COM97", ""},
+         "serial",
+         {"Active=Serial"}},
+        {"switch not found",
+         {"switch", "--yes"},
+         Dome({"ComPort=98", "Active=Serial", kNetPort}),
+         At::Serial,
+         true,
+         1,
+         {"Switching to Wi-Fi...", "", "Click on \"Test Wi-Fi\" button", ""},
+         "none",
+         {}},
+        {"swap found",
+         {"swap", "--yes"},
+         Dome(wifiTcp + QStringList{"Arvik-60=1", "Protocol=0"}),
+         At::Tcp,
+         true,
+         0,
+         {"Wi-Fi interface active: UDP", ""},
+         "wifi",
+         {"Protocol=1"}},
+        {"swap not found",
+         {"swap", "--yes"},
+         Dome(wifiTcp + QStringList{"Arvik-60=1", "Protocol=0"}),
+         At::Tcp,
+         false,
+         1,
+         {"Check Settings and try again", "Click on \"Test Wi-Fi\" button"},
+         "wifi",
+         {}},
+        {"reset found",
+         {"reset", "--yes"},
+         Dome(serial97),
+         At::Serial,
+         true,
+         0,
+         {"Resetting Zorvex Wi-Fi controller", "", "Zorvex Wi-Fi controller reset.",
+          "Click on \"Test All\" button", ""},
+         "serial",
+         {"Active=Serial", "Autoscan=0", "Protocol=-1"}},
+        {"reset not found",
+         {"reset", "--yes"},
+         Dome({"ComPort=98", "Active=Serial"}),
+         At::Serial,
+         true,
+         1,
+         {"Resetting Zorvex Wi-Fi controller", "", "Reset operation failed!",
+          "Click on \"Test All\" button", ""},
+         "serial",
+         {}},
+    };
+    for (const Row &row : rows) {
+        QTest::addRow("%s", row.name) << row.args << row.ini << row.at << row.listen << row.exitCode
+                                      << row.log << row.iface << row.saved;
+        QTest::addRow("%s, json", row.name)
+            << row.args + QStringList{"--json"} << row.ini << row.at << row.listen << row.exitCode
+            << row.log << row.iface << row.saved;
+    }
+}
+
+void TestZorvexctl::commands()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, ini);
+    QFETCH(At, at);
+    QFETCH(bool, listen);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, log);
+    QFETCH(QString, iface);
+    QFETCH(QStringList, saved);
+
+    EndToEnd world(m_network);
+    QVERIFY(world.prepare("Dome AP", ini, listen, at == At::NoSerial ? 0 : EndToEnd::SimCom));
+    Place(world.sim, at);
+    const QString path = QDir(world.windows.configDir()).filePath(QStringLiteral("Zorva.ini"));
+    const QByteArray before = ReadAll(path);
+
+    const CtlResult result = RunCtl(WithPort(args, world.port()));
+    QVERIFY2(!result.crashed, result.err.constData());
+    QCOMPARE(result.exitCode, exitCode);
+    if (args.contains(QStringLiteral("--json"))) {
+        const QJsonObject json = result.json();
+        QCOMPARE(json.value(QStringLiteral("ok")).toBool(), exitCode == 0);
+        QCOMPARE(json.value(QStringLiteral("network")).toString(), QStringLiteral("Dome AP"));
+        QCOMPARE(json.value(QStringLiteral("interface")).toString(), iface);
+        QCOMPARE(OwnPortsOnly(json.value(QStringLiteral("log")).toVariant().toStringList()), log);
+        QCOMPARE(result.lines().size(), 1);
+    } else {
+        QCOMPARE(OwnPortsOnly(result.lines()), log);
+    }
+
+    const QByteArray after = ReadAll(path);
+    QVERIFY(after.startsWith(kOther)); // the other network's section, byte for byte
+    if (saved.isEmpty()) {
+        QCOMPARE(after, before);
+    } else {
+        const QString text = QString::fromUtf8(after);
+        for (const QString &line : WithPort(saved, world.port()))
+            QVERIFY2(text.contains(line + QStringLiteral("\r\n")), qPrintable(text));
+    }
+}
+
+void TestZorvexctl::portsAndStatus_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("lines"); // plain output, or empty for the JSON rows
+    QTest::addRow("status") << QStringList{"status"}
+                            << QStringList{"Network: Dome AP", "Port: COM97",
+                                           "Host: 127.0.0.1",  "Port number: {PORT}",
+                                           "Autoscan: on",     "Arvik-60: on",
+                                           "Protocol: UDP",    "Active interface: wifi"};
+    QTest::addRow("status, json") << QStringList{"status", "--json"} << QStringList();
+    QTest::addRow("ports") << QStringList{"ports"} << QStringList{"COM97\t97\t{PORTS}/COM97"};
+    QTest::addRow("ports, json") << QStringList{"ports", "--json"} << QStringList();
+}
+
+void TestZorvexctl::portsAndStatus()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, lines);
+    EndToEnd world(m_network);
+    QVERIFY(world.prepare("Dome AP", Dome({"ComPort=97", "Active=WiFi", kNetPort, "Autoscan=1",
+                                           "Arvik-60=1", "Protocol=1"})));
+    const CtlResult result = RunCtl(args);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(world.sim.received().size(), 0); // nothing talks to the controller
+    if (!lines.isEmpty()) {
+        for (QString &line : lines) {
+            line.replace(QStringLiteral("{PORT}"), QString::number(world.port()));
+            line.replace(QStringLiteral("{PORTS}"), world.windows.portsDir());
+        }
+        // The machine may have serial ports of its own: the simulator's is among them.
+        if (args.first() == QLatin1String("ports"))
+            QVERIFY2(result.lines().contains(lines.first()), result.out.constData());
+        else
+            QCOMPARE(result.lines(), lines);
+        return;
+    }
+    const QJsonObject json = result.json();
+    QCOMPARE(json.value(QStringLiteral("ok")).toBool(), true);
+    QCOMPARE(json.value(QStringLiteral("interface")).toString(), QStringLiteral("wifi"));
+    QCOMPARE(json.value(QStringLiteral("com")).toInt(), 97);
+    QCOMPARE(json.value(QStringLiteral("protocol")).toString(), QStringLiteral("udp"));
+    if (args.first() == QLatin1String("ports")) {
+        const QJsonArray ports = json.value(QStringLiteral("ports")).toArray();
+        bool found = false;
+        for (const QJsonValue &port : ports) {
+            const QJsonObject entry = port.toObject();
+            if (entry.value(QStringLiteral("number")).toInt() == 97) {
+                found = true;
+                QCOMPARE(entry.value(QStringLiteral("name")).toString(), QStringLiteral("COM97"));
+                QCOMPARE(entry.value(QStringLiteral("device")).toString(),
+                         QDir(world.windows.portsDir()).filePath(QStringLiteral("COM97")));
+            }
+        }
+        QVERIFY2(found, result.out.constData());
+    } else {
+        const QJsonObject record = json.value(QStringLiteral("record")).toObject();
+        QCOMPARE(record.value(QStringLiteral("com")).toInt(), 97);
+        QCOMPARE(record.value(QStringLiteral("host")).toString(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(record.value(QStringLiteral("port")).toInt(), int(world.port()));
+        QCOMPARE(record.value(QStringLiteral("autoscan")).toBool(), true);
+        QCOMPARE(record.value(QStringLiteral("arvik60")).toBool(), true);
+        QCOMPARE(record.value(QStringLiteral("protocol")).toString(), QStringLiteral("udp"));
+        QCOMPARE(record.value(QStringLiteral("interface")).toString(), QStringLiteral("wifi"));
+    }
+}
+
+void TestZorvexctl::usage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("says"); // on standard output for 0, standard error otherwise
+    QTest::addRow("no command") << QStringList{} << 2 << "no command";
+    QTest::addRow("unknown command") << QStringList{"scan"} << 2 << "unknown command \"scan\"";
+    QTest::addRow("unknown option") << QStringList{"probe", "--fast"} << 2 << "fast";
+    QTest::addRow("port 0") << QStringList{"test-com", "0"} << 2 << "out of range";
+    QTest::addRow("port 100") << QStringList{"test-com", "100"} << 2 << "out of range";
+    QTest::addRow("port not a number") << QStringList{"test-com", "COM3"} << 2 << "out of range";
+    QTest::addRow("network port too big")
+        << QStringList{"test-wifi", "--port", "70000"} << 2 << "out of range";
+    QTest::addRow("--host with test-com")
+        << QStringList{"test-com", "--host", "10.0.0.1"} << 2 << "test-wifi only";
+    QTest::addRow("extra word") << QStringList{"probe", "now"} << 2 << "unexpected argument";
+    QTest::addRow("--help") << QStringList{"--help"} << 0 << "Usage: zorvexctl";
+    QTest::addRow("--version") << QStringList{"--version"} << 0 << "zorvexctl 1.";
+}
+
+void TestZorvexctl::usage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, says);
+    const CtlResult result = RunCtl(args);
+    QCOMPARE(result.exitCode, exitCode);
+    if (exitCode == 0) {
+        QVERIFY2(result.out.contains(says.toUtf8()), result.out.constData());
+    } else {
+        QVERIFY(result.out.isEmpty());
+        QVERIFY2(result.err.contains(says.toUtf8()), result.err.constData());
+    }
+}
+
+void TestZorvexctl::noNetwork_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addRow("status") << QStringList{"status"} << 3;
+    QTest::addRow("probe, json") << QStringList{"probe", "--json"} << 3;
+    QTest::addRow("test-com with --network")
+        << QStringList{"test-com", "--network", "Dome AP"} << 0;
+}
+
+void TestZorvexctl::noNetwork()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    EndToEnd world(m_network);
+    QVERIFY(world.prepare("", Dome({"ComPort=97"})));
+    const CtlResult result = RunCtl(args);
+    QCOMPARE(result.exitCode, exitCode);
+    if (exitCode == 3) {
+        QVERIFY2(result.err.contains("not connected to a Wi-Fi network"), result.err.constData());
+        QCOMPARE(world.sim.received().size(), 0);
+        if (args.contains(QStringLiteral("--json")))
+            QCOMPARE(result.json().value(QStringLiteral("ok")).toBool(true), false);
+    } else {
+        QCOMPARE(result.lines().last(), QString());
+        QVERIFY(world.windows.iniText().contains(QStringLiteral("Active=Serial")));
+    }
+}
+
+void TestZorvexctl::settingsFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("args");
+    QTest::addRow("read-only file, test-com") << "read-only" << QStringList{"test-com"};
+    QTest::addRow("a folder, status") << "folder" << QStringList{"status"};
+    QTest::addRow("a folder, test-com") << "folder" << QStringList{"test-com", "97"};
+}
+
+void TestZorvexctl::settingsFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, args);
+    EndToEnd world(m_network);
+    QVERIFY(world.prepare("Dome AP", Dome({"ComPort=97"})));
+    const QString path = QDir(world.windows.configDir()).filePath(QStringLiteral("Zorva.ini"));
+    std::unique_ptr<ReadOnlyFile> readOnly;
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        readOnly = std::make_unique<ReadOnlyFile>(path);
+        if (!readOnly->isReadOnly())
+            QSKIP("cannot make the settings file read-only here");
+    }
+    const QByteArray before = ReadAll(path);
+    const CtlResult result = RunCtl(args);
+    QCOMPARE(result.exitCode, 4);
+    QVERIFY2(result.err.contains(QFile::encodeName(path)), result.err.constData());
+    QCOMPARE(ReadAll(path), before);
+}
+
+void TestZorvexctl::interrupted_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addRow("Ctrl+C") << SIGINT;
+    QTest::addRow("SIGTERM") << SIGTERM;
+}
+
+void TestZorvexctl::interrupted()
+{
+    QFETCH(int, signal);
+    EndToEnd world(m_network);
+    QVERIFY(world.prepare("Dome AP", Dome({"ComPort=97", "Active=WiFi"})));
+    ControllerSim::Faults silent;
+    silent.silent = true;
+    world.sim.setFaults(silent);
+    const QByteArray before = world.windows.iniText().toUtf8();
+
+    CtlProcess ctl({"test-com", "--json"});
+    // Well inside the probe, which runs for seconds against a silent controller.
+    QTRY_VERIFY_WITH_TIMEOUT(world.sim.count(ControllerSim::Link::Serial, "KWGv!") > 0, 10000);
+    ctl.signal(signal);
+    QElapsedTimer sinceSignal;
+    sinceSignal.start();
+    const CtlResult result = ctl.finish();
+    QCOMPARE(result.exitCode, 130);
+    QVERIFY2(sinceSignal.elapsed() < 1500, qPrintable(QString::number(sinceSignal.elapsed())));
+    QCOMPARE(result.json().value(QStringLiteral("ok")).toBool(true), false);
+    QCOMPARE(world.windows.iniText().toUtf8(), before);
+}
+
+void TestZorvexctl::twoAtOnce()
+{
+    EndToEnd world(m_network);
+    QVERIFY(world.prepare("Dome AP", Dome({"ComPort=97"})));
+    ControllerSim::Faults silent;
+    silent.silent = true;
+    world.sim.setFaults(silent);
+
+    CtlProcess first({"test-com"});
+    QTRY_VERIFY_WITH_TIMEOUT(world.sim.count(ControllerSim::Link::Serial, "KWGv!") > 0, 10000);
+
+    // --no-wait: out at once, saying why.
+    const CtlResult refused = RunCtl({"test-com", "--no-wait"});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains("another program is talking to the controller"),
+             refused.err.constData());
+
+    // Without it, the second waits for the first and then runs.
+    CtlProcess second({"test-com"});
+    QVERIFY(second.waitForError("waiting for another program", 5000));
+    QVERIFY(second.running());
+    world.sim.setFaults({}); // the controller answers from now on
+    first.signal(SIGINT);
+    QCOMPARE(first.finish().exitCode, 130);
+    const CtlResult after = second.finish();
+    QCOMPARE(after.exitCode, 0);
+    QCOMPARE(after.lines().value(2), QStringLiteral("Zorvex active on COM97"));
+    QVERIFY(world.windows.iniText().contains(QStringLiteral("Active=Serial")));
+}
+
+void TestZorvexctl::windowThenCommandLine()
+{
+    EndToEnd world(m_network);
+    QVERIFY(world.prepare("Dome AP", Dome({"ComPort=97", kNetPort})));
+
+    // zorvexctl finds the controller and saves; the window loads what it saved.
+    QCOMPARE(RunCtl({"test-com"}).exitCode, 0);
+    world.createWindows();
+    QCOMPARE(world.windows.state.ActiveInterface, aiSerial);
+    QCOMPARE(world.windows.settings()->cbComPort->currentText(), QStringLiteral("COM97"));
+
+    // The window switches to Wi-Fi and saves; zorvexctl reads that.
+    world.windows.prompts.answers = {true};
+    world.sim.setActiveInterface(ControllerSim::Interface::WiFi);
+    world.windows.settings()->bTestWiFiClick();
+    QCOMPARE(world.windows.state.ActiveInterface, aiWiFi);
+    QVERIFY(world.windows.settings()->FormClose());
+    const CtlResult status = RunCtl({"status", "--json"});
+    QCOMPARE(status.json().value(QStringLiteral("interface")).toString(), QStringLiteral("wifi"));
+    QVERIFY(world.windows.iniText().toUtf8().startsWith(kOther));
+    world.windows.destroy();
+}
+
+void TestZorvexctl::windowAndCommandLineAtOnce()
+{
+    EndToEnd world(m_network);
+    QVERIFY(world.prepare("Dome AP", Dome({"ComPort=97", kNetPort})));
+    world.createWindows();
+
+    // While the window's Test COMx runs (it holds the operation lock to the end
+    // of its busy state), one zorvexctl refuses to wait and one waits.
+    bool during = false;
+    bool windowBusy = false;
+    CtlResult refused;
+    std::unique_ptr<CtlProcess> waiting;
+    QTimer::singleShot(300, this, [&] {
+        during = true;
+        windowBusy = world.windows.state.OperationRunning;
+        refused = RunCtl({"test-wifi", "--no-wait"});
+        waiting = std::make_unique<CtlProcess>(QStringList{"test-com"});
+        waiting->waitForError("waiting for another program", 5000);
+    });
+    world.windows.settings()->bTestCOMClick();
+    QVERIFY(during);
+    QVERIFY(windowBusy);
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains("another program is talking to the controller"),
+             refused.err.constData());
+
+    // The waiting one runs once the window is done; its save and the window's
+    // leave one whole record, and the other network's section as it was.
+    const CtlResult after = waiting->finish();
+    QCOMPARE(after.exitCode, 0);
+    QVERIFY2(after.err.contains("waiting for another program"), after.err.constData());
+    QVERIFY(world.windows.settings()->FormClose());
+    const QString text = world.windows.iniText();
+    QVERIFY(text.toUtf8().startsWith(kOther));
+    QCOMPARE(text.count(QStringLiteral("[Dome AP]")), 1);
+    QCOMPARE(text.count(QStringLiteral("Active=Serial")), 1);
+    QCOMPARE(text.count(QStringLiteral("ComPort=97")), 1);
+    world.windows.destroy();
+}
+
+QTEST_MAIN(TestZorvexctl)
+#include "tst_zorvexctl.moc"

@@ -550,9 +550,11 @@ void TestZorvexctl::twoAtOnce()
     CtlProcess second({"test-com"});
     QVERIFY(second.waitForError("waiting for another program", 5000));
     QVERIFY(second.running());
+    // The first dies without a word: the kernel drops its lock, and the
+    // second takes it over.
     world.sim.setFaults({}); // the controller answers from now on
-    first.signal(SIGINT);
-    QCOMPARE(first.finish().exitCode, 130);
+    first.signal(SIGKILL);
+    QVERIFY(first.finish().crashed);
     const CtlResult after = second.finish();
     QCOMPARE(after.exitCode, 0);
     QCOMPARE(after.lines().value(2), QStringLiteral("Zorvex active on COM97"));

@@ -127,7 +127,8 @@ QString ReportText(const QList<OperationResult> &operations, const QList<Startup
         "- **Over**: wall minus floor; the target is at most 3% of the floor or 30 ms, "
         "whichever is larger.\n"
         "- **CPU**: processor time of the whole process as a share of the wall time; target at "
-        "most 2%.\n"
+        "most 2%, judged on the share less the baseline row's (a bare pause: what the 5 ms "
+        "timer and the rest of the measuring cost).\n"
         "- **Gap**: the longest time between two ticks of a 5 ms timer during the operation, "
         "how long the window could not react; target at most 30 ms.\n"
         "- **Own gap**: the same less the time the program's thread was ready but waited for a "
@@ -136,12 +137,21 @@ QString ReportText(const QList<OperationResult> &operations, const QList<Startup
         "Each cell gives the median, then the worst run.\n\n");
 
     out += QStringLiteral("| Operation | Wall ms | Floor ms | Over ms | Wall / floor | CPU % | "
-                          "Gap ms | Own gap ms | Targets met |\n");
-    out += QStringLiteral("|---|---:|---:|---:|---:|---:|---:|---:|---|\n");
+                          "CPU % less baseline | Gap ms | Own gap ms | Targets met |\n");
+    out += QStringLiteral("|---|---:|---:|---:|---:|---:|---:|---:|---:|---|\n");
+    // The baseline row is a bare pause: its processor share is what the measuring
+    // itself costs (the 5 ms timer), taken off the other rows.
+    double baselineCpu = 0;
+    for (const OperationResult &op : operations) {
+        if (op.name.startsWith(QLatin1String("Baseline")))
+            baselineCpu = Median(pick(op.samples, [](const Sample &s) {
+                return s.wallMs > 0 ? 100 * s.cpuMs / s.wallMs : 0.0;
+            }));
+    }
     QStringList problems;
     for (const OperationResult &op : operations) {
         if (op.samples.isEmpty()) {
-            out += QStringLiteral("| %1 | no run | | | | | | | |\n").arg(op.name);
+            out += QStringLiteral("| %1 | no run | | | | | | | | |\n").arg(op.name);
             problems << op.problems;
             continue;
         }
@@ -153,6 +163,9 @@ QString ReportText(const QList<OperationResult> &operations, const QList<Startup
         const auto cpu = pick(op.samples, [](const Sample &s) {
             return s.wallMs > 0 ? 100 * s.cpuMs / s.wallMs : 0.0;
         });
+        QList<double> netCpu;
+        for (double c : cpu)
+            netCpu << std::max(0.0, c - baselineCpu);
         const auto gap = pick(op.samples, [](const Sample &s) { return s.gapMs; });
         const auto ownGap = pick(op.samples, [](const Sample &s) { return s.ownGapMs; });
 
@@ -160,7 +173,7 @@ QString ReportText(const QList<OperationResult> &operations, const QList<Startup
         for (const Sample &s : op.samples)
             onSchedule = onSchedule &&
                          s.wallMs - s.floorMs <= std::max(FloorShare * s.floorMs, FloorSlackMs);
-        const bool cpuMet = Worst(cpu) <= 100 * CpuShare;
+        const bool cpuMet = Worst(netCpu) <= 100 * CpuShare;
         const bool gapMet = Worst(gap) <= GapMs;
         QStringList missed;
         if (!onSchedule)
@@ -174,9 +187,10 @@ QString ReportText(const QList<OperationResult> &operations, const QList<Startup
         const auto cell = [](const QList<double> &v, int decimals) -> QString {
             return num(Median(v), decimals) + QStringLiteral(" / ") + num(Worst(v), decimals);
         };
-        out += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 |\n")
+        out += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 |\n")
                    .arg(op.name, cell(wall, 0), cell(floor, 0), cell(over, 0), cell(ratio, 3),
-                        cell(cpu, 2), cell(gap, 1), cell(ownGap, 1), met);
+                        cell(cpu, 2), cell(netCpu, 2), cell(gap, 1), cell(ownGap, 1))
+                   .arg(met);
         problems << op.problems;
     }
 

@@ -27,6 +27,7 @@ void writeAll(QSerialPort &port, const QByteArray &bytes, const StopFlag *abort)
     if (!port.isOpen())
         return;
     port.write(bytes);
+    port.flush(); // hands the bytes over now, not on the next pass of the event loop
     EventWait wait(abort);
     wait.wakeOn(&port, &QSerialPort::bytesWritten);
     wait.until(SerialWriteTimeoutMs, [&] { return !port.isOpen() || port.bytesToWrite() == 0; });

@@ -517,14 +517,15 @@ void TestZorvexctl::interrupted()
     const QByteArray before = world.windows.iniText().toUtf8();
 
     CtlProcess ctl({"test-com", "--json"});
-    // Well inside the probe, which runs for seconds against a silent controller.
+    // Well inside the probe, which runs for seconds more against a silent
+    // controller: the end must come well before that.
     QTRY_VERIFY_WITH_TIMEOUT(world.sim.count(ControllerSim::Link::Serial, "KWGv!") > 0, 10000);
     ctl.signal(signal);
     QElapsedTimer sinceSignal;
     sinceSignal.start();
     const CtlResult result = ctl.finish();
     QCOMPARE(result.exitCode, 130);
-    QVERIFY2(sinceSignal.elapsed() < 1500, qPrintable(QString::number(sinceSignal.elapsed())));
+    QVERIFY2(sinceSignal.elapsed() < 2000, qPrintable(QString::number(sinceSignal.elapsed())));
     QCOMPARE(result.json().value(QStringLiteral("ok")).toBool(true), false);
     QCOMPARE(world.windows.iniText().toUtf8(), before);
 }

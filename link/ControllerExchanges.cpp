@@ -6,9 +6,10 @@
 #include "link/UdpExchange.h"
 
 ControllerExchanges::ControllerExchanges(QSerialPort &VaCom, QString hostText, QString portText,
-                                         QString portsDir, const StopFlag *stop)
+                                         QString portsDir, const StopFlag *stop,
+                                         QStringList *openNotes)
     : m_port(VaCom), m_hostText(std::move(hostText)), m_portText(std::move(portText)),
-      m_portsDir(std::move(portsDir)), m_stop(stop)
+      m_portsDir(std::move(portsDir)), m_stop(stop), m_openNotes(openNotes)
 {
 }
 
@@ -24,12 +25,16 @@ SerialExchange serialOn(QSerialPort &port, const QString &portsDir, const StopFl
 
 QString ControllerExchanges::SerialString(int ComPortNo, const QString &CmdStr, int Count)
 {
-    return serialOn(m_port, m_portsDir, m_stop).SerialString(ComPortNo, CmdStr, Count);
+    SerialExchange serial = serialOn(m_port, m_portsDir, m_stop);
+    serial.setOpenNotes(m_openNotes);
+    return serial.SerialString(ComPortNo, CmdStr, Count);
 }
 
 bool ControllerExchanges::IsSerialActive(int ComPortNo)
 {
-    return serialOn(m_port, m_portsDir, m_stop).IsSerialActive(ComPortNo);
+    SerialExchange serial = serialOn(m_port, m_portsDir, m_stop);
+    serial.setOpenNotes(m_openNotes);
+    return serial.IsSerialActive(ComPortNo);
 }
 
 QString ControllerExchanges::TCPString(const QString &CmdStr, int Count)

@@ -11,8 +11,9 @@ class StopFlag;
 class ControllerExchanges final : public ControllerLink
 {
 public:
+    // openNotes, when given, collects why serial devices could not be opened.
     ControllerExchanges(QSerialPort &VaCom, QString hostText, QString portText, QString portsDir,
-                        const StopFlag *stop);
+                        const StopFlag *stop, QStringList *openNotes = nullptr);
 
     QString SerialString(int ComPortNo, const QString &CmdStr, int Count) override;
     bool IsSerialActive(int ComPortNo) override;
@@ -27,4 +28,5 @@ private:
     QString m_portText;
     QString m_portsDir;
     const StopFlag *m_stop;
+    QStringList *m_openNotes;
 };

@@ -3,6 +3,7 @@
 #include "link/Exchange.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -24,6 +25,10 @@ public:
     // deviceForPort maps a port number to the device file to open (empty: no such port).
     explicit SerialExchange(QSerialPort &VaCom, std::function<QString(int)> deviceForPort,
                             const StopFlag *stop = nullptr);
+
+    // Where to add a line saying why a device could not be opened, when the user
+    // can do something about it (see SerialOpenNote); each line once.
+    void setOpenNotes(QStringList *notes) { m_openNotes = notes; }
 
     // The port the next exchanges use.
     void setPortNumber(int ComPortNo) { m_portNo = ComPortNo; }
@@ -49,4 +54,5 @@ private:
     QSerialPort &m_port;
     std::function<QString(int)> m_deviceForPort;
     int m_portNo = 0;
+    QStringList *m_openNotes = nullptr;
 };

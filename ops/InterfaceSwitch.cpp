@@ -83,7 +83,7 @@ void reportSwitchingToSerial(OperationHost &host)
 void RunSwitch(OperationHost &host)
 {
     SharedState &state = host.state();
-    const OperationGuard guard(state);
+    const OperationGuard guard(host);
     if (!guard.entered())
         return;
 

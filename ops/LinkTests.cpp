@@ -89,7 +89,7 @@ void testWiFi(OperationHost &host)
 
 void RunTestCom(OperationHost &host)
 {
-    const OperationGuard guard(host.state());
+    const OperationGuard guard(host);
     if (!guard.entered())
         return;
 
@@ -119,14 +119,14 @@ void RunTestCom(OperationHost &host)
 
 void RunTestWiFi(OperationHost &host)
 {
-    const OperationGuard guard(host.state());
+    const OperationGuard guard(host);
     if (guard.entered())
         testWiFi(host);
 }
 
 void RunTestAll(OperationHost &host)
 {
-    const OperationGuard guard(host.state());
+    const OperationGuard guard(host);
     if (!guard.entered())
         return;
 

@@ -70,7 +70,7 @@ void checkRememberedSerial(OperationHost &host)
 void RunStartupCheck(OperationHost &host)
 {
     SharedState &state = host.state();
-    const OperationGuard guard(state);
+    const OperationGuard guard(host);
     if (!guard.entered())
         return;
 

@@ -9,7 +9,7 @@
 void RunWifiReset(OperationHost &host)
 {
     SharedState &state = host.state();
-    const OperationGuard guard(state);
+    const OperationGuard guard(host);
     if (!guard.entered())
         return;
     if (!host.confirm(QStringLiteral("Reset Wi-Fi controller?")))

@@ -29,6 +29,7 @@
 #include <QPushButton>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -344,7 +345,12 @@ void TSettingsForm::bTestCOMsClick()
 ControllerExchanges TSettingsForm::exchanges() const
 {
     return ControllerExchanges(m_state.MainForm->VaCom, edHost->text(), edPort->text(), portsDir(),
-                               &m_state.Closing);
+                               &m_state.Closing, &m_linkNotes);
+}
+
+QStringList TSettingsForm::takeLinkNotes()
+{
+    return std::exchange(m_linkNotes, {});
 }
 
 QString TSettingsForm::SerialString(int ComPortNo, const QString &CmdStr, int Count)

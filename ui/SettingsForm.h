@@ -68,6 +68,8 @@ public:
     bool IsWifiActiveTCP();
     QString UDPString(const QString &CmdStr, int Count);
     bool IsWifiActiveUDP();
+    // Why serial devices could not be opened since the last call (see ControllerLink).
+    QStringList takeLinkNotes();
     QString GetNetworkSSID();
     int GetComPortNumber(const QString &AText) const;
 
@@ -94,4 +96,5 @@ private:
     AppState &m_state;
     HostServices m_services;
     bool m_destroyed = false;
+    mutable QStringList m_linkNotes; // filled by the exchanges as they run
 };

@@ -96,6 +96,11 @@ QString WindowOperationHost::SerialString(int ComPortNo, const QString &CmdStr, 
     return m_state.SettingsForm->SerialString(ComPortNo, CmdStr, Count);
 }
 
+QStringList WindowOperationHost::takeLinkNotes()
+{
+    return m_state.SettingsForm->takeLinkNotes();
+}
+
 bool WindowOperationHost::IsSerialActive(int ComPortNo)
 {
     return m_state.SettingsForm->IsSerialActive(ComPortNo);

@@ -33,6 +33,7 @@ public:
 
     QString SerialString(int ComPortNo, const QString &CmdStr, int Count) override;
     bool IsSerialActive(int ComPortNo) override;
+    QStringList takeLinkNotes() override;
     QString TCPString(const QString &CmdStr, int Count) override;
     bool IsWifiActiveTCP() override;
     QString UDPString(const QString &CmdStr, int Count) override;

@@ -4,9 +4,15 @@
 #include "ui/SettingsForm.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 
 #include <QTest>
+
+#include <unistd.h>
 
 // Test COMx, Test Wi-Fi and Test All.
 class TestLinkTests : public QObject
@@ -17,6 +23,8 @@ private Q_SLOTS:
     void linkTests_data();
     void linkTests();
     void testAllLaterPortWins();
+    void portThatCannotBeOpenedSaysWhy_data();
+    void portThatCannotBeOpenedSaysWhy();
 
 private:
     NetworkManagerMock m_network;
@@ -133,6 +141,59 @@ void TestLinkTests::testAllLaterPortWins()
     // No preamble in Test All; each controller answers its first probe.
     QCOMPARE(EndToEnd::runsOf(first->received()), QStringList{"Serial KWGv! x1"});
     QCOMPARE(EndToEnd::runsOf(second->received()), QStringList{"Serial KWGv! x1"});
+}
+
+void TestLinkTests::portThatCannotBeOpenedSaysWhy_data()
+{
+    QTest::addColumn<bool>("inUse");
+    QTest::newRow("held by another program") << true;
+    QTest::newRow("no permission for the device") << false;
+}
+
+// Test COMx on a device that cannot be opened logs what the Parts say, then one
+// line naming the device and what to do about it.
+void TestLinkTests::portThatCannotBeOpenedSaysWhy()
+{
+    QFETCH(bool, inUse);
+    EndToEnd world(m_network);
+    QVERIFY(world.prepare("Dome AP", DomeSection({"ComPort=97"})));
+    world.createWindows();
+    const QString device =
+        QFileInfo(QDir(world.windows.portsDir()).filePath(QStringLiteral("COM97")))
+            .canonicalFilePath();
+    QVERIFY(!device.isEmpty());
+    world.windows.main()->ClearLog();
+
+    QProcess holder;
+    if (inUse) {
+        // By the name the program opens it under: the lock that marks a port as
+        // taken is named after it.
+        holder.start(QStringLiteral(PORT_HOLDER),
+                     {QDir(world.windows.portsDir()).filePath(QStringLiteral("COM97"))});
+        QVERIFY(holder.waitForReadyRead(10000));
+        QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("held"));
+        world.windows.settings()->bTestCOMClick();
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
+    } else {
+        // An ordinary user outside the device's group: the folders on the way to
+        // the ports folder can be passed, the device (root's, 0620) cannot be opened.
+        for (QString dir = world.windows.portsDir(); dir.size() > 1 && dir != QDir::tempPath();
+             dir = QFileInfo(dir).path())
+            QFile::setPermissions(dir,
+                                  QFile::permissions(dir) | QFile::ExeOther | QFile::ReadOther);
+        QVERIFY(::setegid(65534) == 0 && ::seteuid(65534) == 0);
+        world.windows.settings()->bTestCOMClick();
+        QVERIFY(::seteuid(0) == 0 && ::setegid(0) == 0);
+    }
+
+    const QString note =
+        inUse ? QStringLiteral("%1 is in use by another program").arg(device)
+              : QStringLiteral("Permission denied on %1: add your user to the dialout group and "
+                               "log in again")
+                    .arg(device);
+    QCOMPARE(world.windows.main()->LogLines(),
+             (QStringList{"Testing COM97", "", "Device not found", "", note}));
 }
 
 QTEST_MAIN(TestLinkTests)

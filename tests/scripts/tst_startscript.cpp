@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -58,7 +59,14 @@ QString command(qint64 pid)
 QMap<QString, QString> environment(qint64 pid)
 {
     QMap<QString, QString> result;
-    const QList<QByteArray> entries = readProc(pid, QStringLiteral("environ")).split('\0');
+    // A process caught in the middle of exec already has its new name but not yet
+    // its environment: read again until it has one.
+    QByteArray bytes = readProc(pid, QStringLiteral("environ"));
+    for (QDeadlineTimer deadline(5000); bytes.isEmpty() && !deadline.hasExpired();) {
+        QThread::msleep(20);
+        bytes = readProc(pid, QStringLiteral("environ"));
+    }
+    const QList<QByteArray> entries = bytes.split('\0');
     for (const QByteArray &entry : entries) {
         const int eq = entry.indexOf('=');
         if (eq > 0)

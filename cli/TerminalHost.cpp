@@ -100,38 +100,38 @@ QStringList TerminalHost::portList()
 
 // --- the controller link, to the fields as held here --------------------------------
 
+ControllerExchanges TerminalHost::exchanges()
+{
+    // Made afresh for each exchange, so it always sees the current host and port.
+    return ControllerExchanges(m_port, m_host, m_portText, m_setup.portsDir, &m_state.Closing);
+}
+
 QString TerminalHost::SerialString(int ComPortNo, const QString &CmdStr, int Count)
 {
-    return ControllerExchanges(m_port, m_host, m_portText, m_setup.portsDir, &m_state.Closing)
-        .SerialString(ComPortNo, CmdStr, Count);
+    return exchanges().SerialString(ComPortNo, CmdStr, Count);
 }
 
 bool TerminalHost::IsSerialActive(int ComPortNo)
 {
-    return ControllerExchanges(m_port, m_host, m_portText, m_setup.portsDir, &m_state.Closing)
-        .IsSerialActive(ComPortNo);
+    return exchanges().IsSerialActive(ComPortNo);
 }
 
 QString TerminalHost::TCPString(const QString &CmdStr, int Count)
 {
-    return ControllerExchanges(m_port, m_host, m_portText, m_setup.portsDir, &m_state.Closing)
-        .TCPString(CmdStr, Count);
+    return exchanges().TCPString(CmdStr, Count);
 }
 
 bool TerminalHost::IsWifiActiveTCP()
 {
-    return ControllerExchanges(m_port, m_host, m_portText, m_setup.portsDir, &m_state.Closing)
-        .IsWifiActiveTCP();
+    return exchanges().IsWifiActiveTCP();
 }
 
 QString TerminalHost::UDPString(const QString &CmdStr, int Count)
 {
-    return ControllerExchanges(m_port, m_host, m_portText, m_setup.portsDir, &m_state.Closing)
-        .UDPString(CmdStr, Count);
+    return exchanges().UDPString(CmdStr, Count);
 }
 
 bool TerminalHost::IsWifiActiveUDP()
 {
-    return ControllerExchanges(m_port, m_host, m_portText, m_setup.portsDir, &m_state.Closing)
-        .IsWifiActiveUDP();
+    return exchanges().IsWifiActiveUDP();
 }

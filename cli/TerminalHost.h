@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class ControllerExchanges;
 class NetworkNameSource;
 class PortListSource;
 
@@ -83,6 +84,8 @@ public:
     void endProgram() override {}
 
 private:
+    ControllerExchanges exchanges();
+
     Setup m_setup;
     SharedState m_state;
     QSerialPort m_port;

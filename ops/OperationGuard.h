@@ -11,28 +11,31 @@
 class OperationGuard
 {
 public:
-    explicit OperationGuard(SharedState &state) : m_state(state), m_entered(!state.OperationRunning)
-    {
-        begin();
-    }
-    // As above; at the end the log also says why a serial device could not be
-    // opened, when the user can do something about it.
+    // At the end the log also says why a serial device could not be opened,
+    // when the user can do something about it.
     explicit OperationGuard(OperationHost &host)
-        : m_state(host.state()), m_host(&host), m_entered(!m_state.OperationRunning)
+        : m_host(host), m_state(host.state()), m_entered(!m_state.OperationRunning)
     {
-        begin();
+        if (m_entered) {
+            m_host.takeLinkNotes(); // only what this operation meets
+            m_state.OperationRunning = true;
+            if (m_state.Feedback)
+                m_state.Feedback->operationStarted();
+        } else {
+            qCInfo(lcOps) << "ignored: another operation is still running";
+            if (m_state.Feedback)
+                m_state.Feedback->commandRefused();
+        }
     }
     ~OperationGuard()
     {
         if (!m_entered)
             return;
-        if (m_host) {
-            const QStringList notes = m_host->takeLinkNotes();
-            for (const QString &note : notes)
-                m_host->log(note);
-            if (!notes.isEmpty())
-                m_host->refresh();
-        }
+        const QStringList notes = m_host.takeLinkNotes();
+        for (const QString &note : notes)
+            m_host.log(note);
+        if (!notes.isEmpty())
+            m_host.refresh();
         m_state.OperationRunning = false;
         if (m_state.Feedback)
             m_state.Feedback->operationEnded();
@@ -44,22 +47,7 @@ public:
     bool entered() const { return m_entered; }
 
 private:
-    void begin()
-    {
-        if (m_entered && m_host)
-            m_host->takeLinkNotes(); // only what this operation meets
-        if (m_entered) {
-            m_state.OperationRunning = true;
-            if (m_state.Feedback)
-                m_state.Feedback->operationStarted();
-        } else {
-            qCInfo(lcOps) << "ignored: another operation is still running";
-            if (m_state.Feedback)
-                m_state.Feedback->commandRefused();
-        }
-    }
-
+    OperationHost &m_host;
     SharedState &m_state;
-    OperationHost *m_host = nullptr;
     bool m_entered;
 };

@@ -2,7 +2,7 @@
 # Installs what building, running and testing the utility needs on Debian 12
 # (mingw-w64 and Wine build and run the Windows code's tests; the desktop
 # validators, dpkg-dev and file check the installation and build the .deb; Xvfb
-# shows the windows to the screenshot check).
+# shows the windows to the screenshot check; procps gives the benchmark ps).
 # Safe to run again: only missing packages are installed.
 set -euo pipefail
 
@@ -13,7 +13,7 @@ packages=(
   dbus dbus-daemon python3 python3-dbus python3-dbusmock
   g++-mingw-w64-x86-64-posix wine wine64
   desktop-file-utils appstream dpkg-dev file
-  xvfb xauth
+  xvfb xauth procps
 )
 
 missing=()

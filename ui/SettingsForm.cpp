@@ -250,7 +250,14 @@ bool TSettingsForm::saveShowingErrors(QWidget *errorParent)
         return true;
     } catch (const SettingsWriteError &error) {
         qCWarning(lcUi) << "settings not saved:" << error.userMessage();
-        m_services.prompts->showError(errorParent, error.userMessage());
+        if (m_state.EndRequestedBySystem) {
+            // Ended from outside: nobody may be there to dismiss a message box, so
+            // the error goes to the error output and the program ends regardless.
+            std::fprintf(stderr, "zorvex: %s\n", qPrintable(error.userMessage()));
+            std::fflush(stderr);
+        } else {
+            m_services.prompts->showError(errorParent, error.userMessage());
+        }
         return false;
     }
 }
@@ -280,18 +287,7 @@ void TSettingsForm::FormDestroy()
     if (m_destroyed || !m_state.MainForm)
         return;
     m_destroyed = true;
-    if (!m_state.EndRequestedBySystem) {
-        saveShowingErrors(nullptr);
-        return;
-    }
-    // Ended from outside: nobody may be there to dismiss a message box, so the
-    // error goes to the error output and the program ends regardless.
-    try {
-        bSaveClick();
-    } catch (const SettingsWriteError &error) {
-        std::fprintf(stderr, "zorvex: %s\n", qPrintable(error.userMessage()));
-        std::fflush(stderr);
-    }
+    saveShowingErrors(nullptr);
 }
 
 // --- busy state ------------------------------------------------------------------

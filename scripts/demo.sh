@@ -1,22 +1,64 @@
 #!/usr/bin/env bash
 # The demonstration, with programs already built (ZORVEX_BUILD_DIR, default
 # build/): a simulated controller (serial on a pseudo-terminal mapped as COM5,
-# TCP and UDP on 127.0.0.1:54372) and a stand-in NetworkManager on a private bus
-# that reports the Wi-Fi network "Zorvex-Demo", then the utility. Settings go to
-# a scratch folder. When the utility closes (or this script is interrupted),
-# everything started here ends and the scratch folder is removed. Arguments go
-# to the simulator, for example --interface wifi --protocol udp.
+# TCP and UDP on 127.0.0.1:54372, or on a free port when another program holds
+# that one) and a stand-in NetworkManager on a private bus that reports the Wi-Fi
+# network "Zorvex-Demo", then the utility. Settings go to a scratch folder. When
+# the utility closes (or this script is interrupted), everything started here
+# ends and the scratch folder is removed. Arguments go to the simulator, for
+# example --interface wifi --protocol udp. ZORVEX_DEMO_REASON, when set, starts
+# the one line that says what is starting (scripts/launch.sh sets it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${ZORVEX_BUILD_DIR:-build}
 
 ssid="Zorvex-Demo"
+
+# The controller's usual port, unless another program holds it on TCP or UDP (a
+# second demonstration, a real service): then a free one below the range the
+# system hands out to outgoing connections, so that none of those takes it
+# before the simulator does.
+wanted=54372
+port=$(/usr/bin/python3 - "$wanted" <<'PY'
+import random, socket, sys
+def free(port):
+    tcp = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    try:
+        # As the simulator listens: a closed connection still waiting out its
+        # time does not hold the port.
+        tcp.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        tcp.bind(('127.0.0.1', port))
+        udp.bind(('127.0.0.1', port))
+        return True
+    except OSError:
+        return False
+    finally:
+        tcp.close()
+        udp.close()
+wanted = int(sys.argv[1])
+candidates = [wanted] + random.sample(range(20000, 32768), 200)
+print(next((p for p in candidates if free(p)), 0))
+PY
+)
+if [ "$port" = 0 ]; then
+  echo "No free port on 127.0.0.1 for the controller simulator." >&2
+  exit 1
+fi
+where="controller on COM5 and 127.0.0.1:$port"
+[ "$port" = "$wanted" ] || where="$where, as $wanted is in use"
+if [ -n "${ZORVEX_DEMO_REASON:-}" ]; then
+  echo "$ZORVEX_DEMO_REASON: starting the demonstration (simulated network \"$ssid\", $where; closing the utility ends it)."
+else
+  echo "Starting the demonstration (simulated network \"$ssid\", $where; closing the utility ends it)."
+fi
+
 work=$(mktemp -d)
 export XDG_CONFIG_HOME="$work/config"
 settings="$XDG_CONFIG_HOME/Tarvelle/Zorvex"
 mkdir -p "$settings/ports"
 # The simulator's address, so that Test Wi-Fi finds it; the rest is left to you.
-printf '[%s]\nHostStr=127.0.0.1\nPort=54372\nComPort=5\n' "$ssid" >"$settings/Zorva.ini"
+printf '[%s]\nHostStr=127.0.0.1\nPort=%s\nComPort=5\n' "$ssid" "$port" >"$settings/Zorva.ini"
 
 pids=()
 cleanup() {
@@ -58,7 +100,7 @@ connection = mock.AddWiFiConnection(device, 'demo', ssid, '')
 mock.AddActiveConnection([device], connection, ap, 'demo_active', dbus.UInt32(2))
 PY
 
-"$build/tools/zorvex-sim" --ports "$settings/ports" --com 5 --tcp 54372 --udp 54372 "$@" &
+"$build/tools/zorvex-sim" --ports "$settings/ports" --com 5 --tcp "$port" --udp "$port" "$@" &
 sim=$!
 pids+=("$sim")
 # The utility lists the ports folder when it starts: wait (bounded) for COM5.

@@ -29,5 +29,5 @@ if [ "$demo" = 1 ]; then
 else
   why="No connected Wi-Fi network"
 fi
-echo "$why: starting the demonstration (simulated network \"Zorvex-Demo\", controller on COM5 and 127.0.0.1:54372; closing the utility ends it)."
-exec bash scripts/demo.sh
+# The demonstration says it is starting, with the port it found free.
+ZORVEX_DEMO_REASON=$why exec bash scripts/demo.sh

@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -37,7 +39,8 @@ private:
 
 namespace {
 
-constexpr int kStartMs = 60000; // python and the sanitizers take their time on a busy machine
+constexpr quint16 kUsualPort = 54372; // the demonstration's port when it is free
+constexpr int kStartMs = 60000;       // python and the sanitizers take their time on a busy machine
 const QByteArray kHomeNet = "Home Net";
 
 QString processFile(qint64 pid, const QString &name)
@@ -239,16 +242,19 @@ void TestStartScript::demonstration_data()
     QTest::addColumn<QString>("network"); // how the machine's network looks
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("reason");
-    QTest::addColumn<bool>("interrupt"); // end the script instead of closing the utility
+    QTest::addColumn<bool>("interrupt");     // end the script instead of closing the utility
+    QTest::addColumn<bool>("holdUsualPort"); // another program listens on 54372
     const QString noWifi = QStringLiteral("No connected Wi-Fi network: starting the demonstration");
     QTest::newRow("Wi-Fi device not connected")
-        << "disconnected" << QStringList() << noWifi << false;
-    QTest::newRow("wired network only") << "wired" << QStringList() << noWifi << false;
-    QTest::newRow("no NetworkManager") << "no service" << QStringList() << noWifi << false;
-    QTest::newRow("no system bus") << "no bus" << QStringList() << noWifi << true;
+        << "disconnected" << QStringList() << noWifi << false << false;
+    QTest::newRow("wired network only") << "wired" << QStringList() << noWifi << false << false;
+    QTest::newRow("no NetworkManager") << "no service" << QStringList() << noWifi << false << false;
+    QTest::newRow("no system bus") << "no bus" << QStringList() << noWifi << true << false;
     QTest::newRow("--demo with Wi-Fi connected")
         << "connected" << QStringList{QStringLiteral("--demo")}
-        << QStringLiteral("--demo: starting the demonstration") << false;
+        << QStringLiteral("--demo: starting the demonstration") << false << false;
+    QTest::newRow("usual port held by another program")
+        << "disconnected" << QStringList() << noWifi << false << true;
 }
 
 void TestStartScript::demonstration()
@@ -257,6 +263,7 @@ void TestStartScript::demonstration()
     QFETCH(QStringList, arguments);
     QFETCH(QString, reason);
     QFETCH(bool, interrupt);
+    QFETCH(bool, holdUsualPort);
     QMap<QString, QString> extraEnv;
     if (network == QLatin1String("disconnected")) {
         QVERIFY(m_mock.setWifiNetwork(QByteArray()));
@@ -270,6 +277,11 @@ void TestStartScript::demonstration()
     } else {
         QVERIFY(m_mock.setWifiNetwork(kHomeNet));
     }
+    // Held here, or by whatever else on this machine already has it: either
+    // way the demonstration must take another port and say so.
+    QTcpServer holder;
+    if (holdUsualPort)
+        holder.listen(QHostAddress::LocalHost, kUsualPort);
     const qint64 self = QCoreApplication::applicationPid();
     const QSet<qint64> before = childProcesses(self);
 
@@ -280,7 +292,21 @@ void TestStartScript::demonstration()
     // One line says why, before anything else.
     QVERIFY2(launch.output().startsWith(reason), qPrintable(launch.output()));
     QCOMPARE(launch.output().count(QStringLiteral("demonstration")), 1);
-    QVERIFY2(launch.waitForOutput(QStringLiteral("tcp: 127.0.0.1:54372")),
+    // The line names the port the simulator listens on: the usual one when it is
+    // free, else another, saying why.
+    const QRegularExpressionMatch where =
+        QRegularExpression(QStringLiteral("controller on COM5 and 127\\.0\\.0\\.1:(\\d+)(, as "
+                                          "54372 is in use)?; closing the utility ends it\\)\\.\n"))
+            .match(launch.output());
+    QVERIFY2(where.hasMatch(), qPrintable(launch.output()));
+    const quint16 port = where.captured(1).toUShort();
+    QVERIFY(port != 0);
+    QCOMPARE(port == kUsualPort, where.captured(2).isEmpty());
+    if (holdUsualPort)
+        QVERIFY(port != kUsualPort);
+    QVERIFY2(launch.waitForOutput(QStringLiteral("tcp: 127.0.0.1:%1\n").arg(port)),
+             qPrintable(launch.output()));
+    QVERIFY2(launch.waitForOutput(QStringLiteral("udp: 127.0.0.1:%1\n").arg(port)),
              qPrintable(launch.output()));
 
     // The utility runs on the demo's own bus, whose NetworkManager reports the
@@ -302,7 +328,10 @@ void TestStartScript::demonstration()
     const QString settings = config + QStringLiteral("/Tarvelle/Zorvex");
     QFile ini(settings + QStringLiteral("/Zorva.ini"));
     QVERIFY(ini.open(QIODevice::ReadOnly));
-    QVERIFY(ini.readAll().startsWith("[Zorvex-Demo]\nHostStr=127.0.0.1\nPort=54372\nComPort=5\n"));
+    QVERIFY(ini.readAll().startsWith(
+        QStringLiteral("[Zorvex-Demo]\nHostStr=127.0.0.1\nPort=%1\nComPort=5\n")
+            .arg(port)
+            .toUtf8()));
     QVERIFY(QFileInfo(settings + QStringLiteral("/ports/COM5")).exists());
 
     // Everything the demonstration started: the script's processes and what

@@ -8,6 +8,7 @@
 #include "link/SerialExchange.h"
 
 #include <cstdio>
+#include <utility>
 
 TerminalHost::TerminalHost(Setup setup) : m_setup(std::move(setup))
 {
@@ -103,7 +104,13 @@ QStringList TerminalHost::portList()
 ControllerExchanges TerminalHost::exchanges()
 {
     // Made afresh for each exchange, so it always sees the current host and port.
-    return ControllerExchanges(m_port, m_host, m_portText, m_setup.portsDir, &m_state.Closing);
+    return ControllerExchanges(m_port, m_host, m_portText, m_setup.portsDir, &m_state.Closing,
+                               &m_linkNotes);
+}
+
+QStringList TerminalHost::takeLinkNotes()
+{
+    return std::exchange(m_linkNotes, {});
 }
 
 QString TerminalHost::SerialString(int ComPortNo, const QString &CmdStr, int Count)

@@ -69,6 +69,7 @@ public:
     bool IsWifiActiveTCP() override;
     QString UDPString(const QString &CmdStr, int Count) override;
     bool IsWifiActiveUDP() override;
+    QStringList takeLinkNotes() override;
 
     QString portText() override { return m_portBoxText; }
     QStringList portList() override;
@@ -89,6 +90,7 @@ private:
     Setup m_setup;
     SharedState m_state;
     QSerialPort m_port;
+    QStringList m_linkNotes; // filled by the exchanges as they run
     QStringList m_lines;
     QString m_status;
     bool m_portListRead = false;

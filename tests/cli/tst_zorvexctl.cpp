@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTest>
 #include <QTimer>
@@ -96,6 +97,8 @@ private Q_SLOTS:
     void settingsFile();
     void interrupted_data();
     void interrupted();
+    void portHeldByAnotherProgramSaysWhy_data();
+    void portHeldByAnotherProgramSaysWhy();
     void twoAtOnce();
     void windowThenCommandLine();
     void windowAndCommandLineAtOnce();
@@ -528,6 +531,51 @@ void TestZorvexctl::interrupted()
     QVERIFY2(sinceSignal.elapsed() < 2000, qPrintable(QString::number(sinceSignal.elapsed())));
     QCOMPARE(result.json().value(QStringLiteral("ok")).toBool(true), false);
     QCOMPARE(world.windows.iniText().toUtf8(), before);
+}
+
+void TestZorvexctl::portHeldByAnotherProgramSaysWhy_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::newRow("plain") << false;
+    QTest::newRow("json") << true;
+}
+
+// As in the window: after the operation's own lines, one line naming the device
+// and why it could not be opened.
+void TestZorvexctl::portHeldByAnotherProgramSaysWhy()
+{
+    QFETCH(bool, json);
+    EndToEnd world(m_network);
+    QVERIFY(world.prepare("Dome AP", Dome({"ComPort=97"}), false, EndToEnd::SimCom));
+    const QString link = QDir(world.windows.portsDir()).filePath(QStringLiteral("COM97"));
+    const QString device = QFileInfo(link).canonicalFilePath();
+    QVERIFY(!device.isEmpty());
+    const QString path = QDir(world.windows.configDir()).filePath(QStringLiteral("Zorva.ini"));
+    const QByteArray before = ReadAll(path);
+
+    // Held by the name zorvexctl opens it under: the lock is named after it.
+    QProcess holder;
+    holder.start(QStringLiteral(PORT_HOLDER), {link});
+    QVERIFY(holder.waitForReadyRead(10000));
+    QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("held"));
+    QStringList args{QStringLiteral("test-com")};
+    if (json)
+        args << QStringLiteral("--json");
+    const CtlResult result = RunCtl(args);
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(10000));
+
+    QVERIFY2(!result.crashed, result.err.constData());
+    QCOMPARE(result.exitCode, 1);
+    const QStringList expected{"Testing COM97", "", "Device not found", "",
+                               QStringLiteral("%1 is in use by another program").arg(device)};
+    if (json) {
+        QCOMPARE(result.json().value(QStringLiteral("log")).toVariant().toStringList(), expected);
+        QCOMPARE(result.json().value(QStringLiteral("ok")).toBool(), false);
+    } else {
+        QCOMPARE(result.lines(), expected);
+    }
+    QCOMPARE(ReadAll(path), before); // nothing found, nothing saved
 }
 
 void TestZorvexctl::twoAtOnce()

@@ -10,9 +10,23 @@
 #include "link/LinkText.h"
 #include "link/StopFlag.h"
 
+#include <QFileInfo>
 #include <QSerialPort>
 
 namespace {
+
+// The device itself rather than a link to it (ports/COM5 -> /dev/ttyUSB0): the
+// lock that tells serial programs a port is taken is named after what is opened,
+// so only the device's own name meets the lock of another program using it.
+QString SystemDeviceName(const QString &device)
+{
+#ifdef Q_OS_UNIX
+    const QString target = QFileInfo(device).canonicalFilePath();
+    return target.isEmpty() ? device : target;
+#else
+    return device; // \\.\COM<N> is not a file
+#endif
+}
 
 // Errors after which the device is gone (a pseudo-terminal's master closed, a USB
 // adapter pulled). Qt reports them again and again while the port stays open.
@@ -99,7 +113,7 @@ QString SerialExchange::send(const QString &CmdStr, int Count)
                              abort.raise();
                      });
 
-    m_port.setPortName(device);
+    m_port.setPortName(SystemDeviceName(device));
     m_port.setReadBufferSize(MaxReplyBytes);
     if (!m_port.open(QIODevice::ReadWrite)) {
         qCDebug(lcLink) << "serial: cannot open" << device << m_port.errorString();

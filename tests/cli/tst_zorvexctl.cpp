@@ -553,9 +553,9 @@ void TestZorvexctl::portHeldByAnotherProgramSaysWhy()
     const QString path = QDir(world.windows.configDir()).filePath(QStringLiteral("Zorva.ini"));
     const QByteArray before = ReadAll(path);
 
-    // Held by the name zorvexctl opens it under: the lock is named after it.
+    // Held by another serial program, which opens the device by its own name.
     QProcess holder;
-    holder.start(QStringLiteral(PORT_HOLDER), {link});
+    holder.start(QStringLiteral(PORT_HOLDER), {device});
     QVERIFY(holder.waitForReadyRead(10000));
     QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("held"));
     QStringList args{QStringLiteral("test-com")};

@@ -6,6 +6,7 @@
 #include "link/SerialExchange.h"
 #include "link/StopFlag.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QSerialPort>
 #include <QTest>
@@ -159,7 +160,9 @@ void TestSerialExchange::noUsablePort()
     if (situation == QLatin1String("closed")) {
         m_sim->sim.closeSerial();
     } else if (situation == QLatin1String("held")) {
-        holder.start(QStringLiteral(PORT_HOLDER), {deviceFor(portNo)});
+        // Another serial program opens the device by its own name, not by our link.
+        holder.start(QStringLiteral(PORT_HOLDER),
+                     {QFileInfo(deviceFor(portNo)).canonicalFilePath()});
         QTRY_VERIFY_WITH_TIMEOUT(holder.canReadLine() || holder.state() == QProcess::NotRunning,
                                  10000);
         QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));

@@ -150,7 +150,7 @@ void TestLinkTests::portThatCannotBeOpenedSaysWhy_data()
     QTest::newRow("no permission for the device") << false;
 }
 
-// Test COMx on a device that cannot be opened logs what the Parts say, then one
+// Test COMx on a device that cannot be opened logs its usual lines, then one
 // line naming the device and what to do about it.
 void TestLinkTests::portThatCannotBeOpenedSaysWhy()
 {
@@ -166,10 +166,9 @@ void TestLinkTests::portThatCannotBeOpenedSaysWhy()
 
     QProcess holder;
     if (inUse) {
-        // By the name the program opens it under: the lock that marks a port as
-        // taken is named after it.
-        holder.start(QStringLiteral(PORT_HOLDER),
-                     {QDir(world.windows.portsDir()).filePath(QStringLiteral("COM97"))});
+        // Another serial program opens the device by its own name, not by the
+        // ports folder's link; the lock that marks it as taken is named after it.
+        holder.start(QStringLiteral(PORT_HOLDER), {device});
         QVERIFY(holder.waitForReadyRead(10000));
         QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("held"));
         world.windows.settings()->bTestCOMClick();

@@ -1,5 +1,6 @@
 #include "app/RunApplication.h"
 
+#include "app/QuitEvents.h"
 #include "app/StartupTrace.h"
 #include "host/EndRequests.h"
 #include "ui/AboutBox.h"
@@ -47,6 +48,10 @@ int RunApplication(const HostServices &services)
     QObject::connect(&endRequests, &EndRequests::requested, &run, endFromOutside);
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, &run,
                      [endFromOutside](QSessionManager &) { endFromOutside(); });
+    // A session that saved only its local state at logout ends the program with
+    // a Quit event instead.
+    QuitEvents quitEvents;
+    QObject::connect(&quitEvents, &QuitEvents::requested, &run, endFromOutside);
 
     mainForm->show();
     TraceFirstShown(mainForm.get());

@@ -2,7 +2,9 @@
 # Installs what building, running and testing the utility needs on Debian 12
 # (mingw-w64 and Wine build and run the Windows code's tests; the desktop
 # validators, dpkg-dev and file check the installation and build the .deb; Xvfb
-# shows the windows to the screenshot check; procps gives the benchmark ps).
+# shows the windows to the screenshot check; procps gives the benchmark ps;
+# libsm-dev and libice-dev build the tests' small session manager, which logs
+# the program out).
 # Safe to run again: only missing packages are installed.
 set -euo pipefail
 
@@ -14,6 +16,7 @@ packages=(
   g++-mingw-w64-x86-64-posix wine wine64
   desktop-file-utils appstream dpkg-dev file
   xvfb xauth procps
+  libsm-dev libice-dev
 )
 
 missing=()

@@ -29,6 +29,10 @@
 #include <string>
 #include <vector>
 
+// The ICE library's own switch (exported, not in its headers) to leave a
+// transport out of IceListenForConnections: no TCP port is opened at all.
+extern "C" int _IceTransNoListen(const char *protocol);
+
 namespace {
 
 constexpr int kSaveDoneWaitMs = 10000;
@@ -51,8 +55,7 @@ void say(const std::string &line)
     std::fflush(stdout);
 }
 
-// Only connections from this machine's own sockets are let in; the TCP
-// listener that the ICE library also opens is never advertised.
+// Only connections over this machine's own sockets are let in.
 Bool localOnly(char *hostname)
 {
     return hostname &&
@@ -248,6 +251,7 @@ int main()
         std::fprintf(stderr, "SmsInitialize failed: %s\n", error);
         return 1;
     }
+    _IceTransNoListen("tcp");
     int count = 0;
     IceListenObj *listeners = nullptr;
     if (!IceListenForConnections(&count, &listeners, sizeof error, error)) {

@@ -103,6 +103,7 @@ void TestZorvexLogout::endsOnLogout_data()
     QTest::addColumn<QString>("command");
     QTest::newRow("writable, save both, interaction allowed") << true << "logout both any";
     QTest::newRow("writable, save both, no interaction") << true << "logout both none";
+    QTest::newRow("writable, save global") << true << "logout global none";
     QTest::newRow("writable, save local") << true << "logout local none";
     QTest::newRow("read-only file, save both, interaction allowed") << false << "logout both any";
     QTest::newRow("read-only file, save local") << false << "logout local any";

@@ -23,7 +23,6 @@ class IniFileStore : public ProfileStore
 {
 public:
     static constexpr qint64 DefaultMaxBytes = 4 * 1024 * 1024;
-    static constexpr int DefaultLockWaitMs = 3000;
 
     explicit IniFileStore(QString path, qint64 maxBytes = DefaultMaxBytes,
                           int lockWaitMs = DefaultLockWaitMs);

@@ -14,6 +14,10 @@ using ProfileEntries = QList<std::pair<QString, QString>>;
 class ProfileStore
 {
 public:
+    // How long a store that takes turns with other processes' writers waits
+    // for its turn before it gives up on a write.
+    static constexpr int DefaultLockWaitMs = 3000;
+
     virtual ~ProfileStore() = default;
 
     // The key's value (trimmed, without one pair of matching quotes), or

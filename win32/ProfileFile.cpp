@@ -1,5 +1,7 @@
 #include "win32/ProfileFile.h"
 
+#include "win32/ProfileLock.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -33,6 +35,20 @@ unsigned long WriteIniString(const std::wstring &path, const std::wstring &secti
     const DWORD code = GetLastError();
     // A failure must never read as success, even without a code.
     return code != ERROR_SUCCESS ? code : ERROR_WRITE_FAULT;
+}
+
+unsigned long WriteIniKeys(const std::wstring &path, const std::wstring &section,
+                           const IniEntries &entries, unsigned long waitMs)
+{
+    const ProfileLock lock(path, waitMs);
+    if (lock.error() != 0)
+        return lock.error();
+    for (const auto &[key, value] : entries) {
+        const unsigned long code = WriteIniString(path, section, key, value);
+        if (code != 0)
+            return code;
+    }
+    return 0;
 }
 
 } // namespace win32

@@ -8,6 +8,8 @@
 //   write <path> <section> <key> <value>
 // RESULTS gets one line per command: a read's value as UTF-16 code units in
 // hexadecimal, apart by blanks; a write's "ok" or its error code.
+#include "WinePath.h"
+
 #include "win32/ProfileFile.h"
 
 #include <windows.h>
@@ -19,26 +21,6 @@
 #include <vector>
 
 namespace {
-
-std::wstring Wide(const std::string &utf8)
-{
-    if (utf8.empty())
-        return {};
-    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring text(size_t(units), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), &text[0], units);
-    return text;
-}
-
-std::wstring WindowsPath(const std::string &linuxPath)
-{
-    std::wstring path = L"Z:" + Wide(linuxPath);
-    for (wchar_t &c : path) {
-        if (c == L'/')
-            c = L'\\';
-    }
-    return path;
-}
 
 std::vector<std::string> Fields(const std::string &line)
 {

@@ -1,13 +1,15 @@
-// The Win32 layer under Wine: one group of cases per argument, all of them
-// without arguments.
+// The Win32 layer under Wine: the groups of cases named as arguments, all of
+// them without arguments.
 #include "Check.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 void PortsCases();
 void WlanCases();
 void ProfileCases();
+void RecordCases();
 void FolderCases();
 
 namespace {
@@ -19,27 +21,34 @@ struct Group
 };
 
 const Group kGroups[] = {
-    {"ports", PortsCases},
-    {"wlan", WlanCases},
-    {"profile", ProfileCases},
-    {"folders", FolderCases},
+    {"ports", PortsCases},   {"wlan", WlanCases},      {"profile", ProfileCases},
+    {"record", RecordCases}, {"folders", FolderCases},
 };
+
+bool Chosen(int argc, char **argv, const char *name)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0)
+            return true;
+    }
+    return argc == 1;
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    bool ran = false;
+    int ran = 0;
     for (const Group &group : kGroups) {
-        if (argc > 1 && std::strcmp(argv[1], group.name) != 0)
+        if (!Chosen(argc, argv, group.name))
             continue;
         const int before = check::Failures();
         group.run();
         std::printf("%s %s\n", check::Failures() == before ? "PASS" : "FAIL", group.name);
-        ran = true;
+        ++ran;
     }
-    if (!ran) {
-        std::printf("unknown group %s\n", argv[1]);
+    if (ran != std::max(argc - 1, 1)) {
+        std::printf("unknown group among the arguments\n");
         return 2;
     }
     std::fflush(stdout);

@@ -71,13 +71,19 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM HUP
+# Should this script be killed outright (its trap cannot run then), each
+# process it started is sent SIGTERM by the system, so none is left behind
+# holding the simulator's port or a bus.
+tied=(setpriv --pdeathsig TERM)
 
-bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
-DBUS_SYSTEM_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
-pids+=("$(sed -n 2p <<<"$bus")")
+mkfifo "$work/bus"
+"${tied[@]}" dbus-daemon --session --nofork --print-address=1 >"$work/bus" 2>/dev/null &
+pids+=("$!")
+read -r -t 10 DBUS_SYSTEM_BUS_ADDRESS <"$work/bus" || true
+[ -n "$DBUS_SYSTEM_BUS_ADDRESS" ] || { echo "The private D-Bus did not start." >&2; exit 1; }
 export DBUS_SYSTEM_BUS_ADDRESS
 
-/usr/bin/python3 -m dbusmock --template networkmanager >/dev/null 2>&1 &
+"${tied[@]}" /usr/bin/python3 -m dbusmock --template networkmanager >/dev/null 2>&1 &
 pids+=("$!")
 /usr/bin/python3 - "$ssid" <<'PY'
 import sys, time, dbus
@@ -100,7 +106,7 @@ connection = mock.AddWiFiConnection(device, 'demo', ssid, '')
 mock.AddActiveConnection([device], connection, ap, 'demo_active', dbus.UInt32(2))
 PY
 
-"$build/tools/zorvex-sim" --ports "$settings/ports" --com 5 --tcp "$port" --udp "$port" "$@" &
+"${tied[@]}" "$build/tools/zorvex-sim" --ports "$settings/ports" --com 5 --tcp "$port" --udp "$port" "$@" &
 sim=$!
 pids+=("$sim")
 # The utility lists the ports folder when it starts: wait (bounded) for COM5.
@@ -111,7 +117,7 @@ done
 kill -0 "$sim" 2>/dev/null || { echo "The controller simulator did not start." >&2; exit 1; }
 
 # In the background, so that a signal to this script reaches the trap at once.
-"$build/app/zorvex" &
+"${tied[@]}" "$build/app/zorvex" &
 pids=("$!" "${pids[@]}")
 status=0
 wait "$!" || status=$?

@@ -18,6 +18,27 @@ for arg in "$@"; do
   esac
 done
 
+# Without a display (a server, a CI box, a remote shell) the windows go to a
+# virtual one, so the utility still starts; the line says where they are. It
+# has its own session, so Ctrl+C in this terminal ends the utility (which saves)
+# before its display, and it ends with this process, whichever program runs
+# in it by then.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  setpriv --pdeathsig TERM setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+    3>"$fifo" >/dev/null 2>&1 &
+  number=
+  read -r -t 10 number <"$fifo" || true
+  rm -f "$fifo"
+  if [ -z "$number" ]; then
+    echo "No display, and the virtual display (Xvfb) did not start: run this from a desktop session, or use build/cli/zorvexctl from a terminal." >&2
+    exit 1
+  fi
+  export DISPLAY=":$number"
+  echo "No display: the windows go to a virtual display ($DISPLAY) that nobody sees; use a desktop session to work in them, or build/cli/zorvexctl from a terminal. Ctrl+C ends it."
+fi
+
 # The same question the utility asks at start-up, answered the same way.
 if [ "$demo" = 0 ] && network=$("$build/tools/zorvex-wifi-name" 2>/dev/null); then
   echo "Connected to Wi-Fi network \"$network\": starting the utility on your settings."

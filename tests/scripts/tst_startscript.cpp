@@ -31,11 +31,22 @@ private Q_SLOTS:
     void connectedWifiStartsTheUtility();
     void demonstration_data();
     void demonstration();
+    void noDisplayGoesToAVirtualOne();
     void otherArgumentsAreRefused();
 
 private:
     NetworkManagerMock m_mock;
 };
+
+// How a demonstration row ends: the utility is closed, the script is asked to
+// end, or the script is killed outright, so that its trap never runs.
+enum class Ending
+{
+    UtilityCloses,
+    ScriptEnded,
+    ScriptKilled,
+};
+Q_DECLARE_METATYPE(Ending)
 
 namespace {
 
@@ -134,8 +145,12 @@ public:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), scratch.path());
         env.insert(QStringLiteral("TMPDIR"), scratch.path()); // where the demo's folder goes
-        for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
-            env.insert(it.key(), it.value());
+        for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it) {
+            if (it.value().isNull()) // a null value takes the variable away
+                env.remove(it.key());
+            else
+                env.insert(it.key(), it.value());
+        }
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::MergedChannels);
         // Should the test die, the script's trap still cleans up.
@@ -242,19 +257,24 @@ void TestStartScript::demonstration_data()
     QTest::addColumn<QString>("network"); // how the machine's network looks
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("reason");
-    QTest::addColumn<bool>("interrupt");     // end the script instead of closing the utility
+    QTest::addColumn<Ending>("ending");
     QTest::addColumn<bool>("holdUsualPort"); // another program listens on 54372
     const QString noWifi = QStringLiteral("No connected Wi-Fi network: starting the demonstration");
     QTest::newRow("Wi-Fi device not connected")
-        << "disconnected" << QStringList() << noWifi << false << false;
-    QTest::newRow("wired network only") << "wired" << QStringList() << noWifi << false << false;
-    QTest::newRow("no NetworkManager") << "no service" << QStringList() << noWifi << false << false;
-    QTest::newRow("no system bus") << "no bus" << QStringList() << noWifi << true << false;
+        << "disconnected" << QStringList() << noWifi << Ending::UtilityCloses << false;
+    QTest::newRow("wired network only")
+        << "wired" << QStringList() << noWifi << Ending::UtilityCloses << false;
+    QTest::newRow("no NetworkManager")
+        << "no service" << QStringList() << noWifi << Ending::UtilityCloses << false;
+    QTest::newRow("no system bus")
+        << "no bus" << QStringList() << noWifi << Ending::ScriptEnded << false;
     QTest::newRow("--demo with Wi-Fi connected")
         << "connected" << QStringList{QStringLiteral("--demo")}
-        << QStringLiteral("--demo: starting the demonstration") << false << false;
+        << QStringLiteral("--demo: starting the demonstration") << Ending::UtilityCloses << false;
     QTest::newRow("usual port held by another program")
-        << "disconnected" << QStringList() << noWifi << false << true;
+        << "disconnected" << QStringList() << noWifi << Ending::UtilityCloses << true;
+    QTest::newRow("script killed outright")
+        << "disconnected" << QStringList() << noWifi << Ending::ScriptKilled << false;
 }
 
 void TestStartScript::demonstration()
@@ -262,7 +282,7 @@ void TestStartScript::demonstration()
     QFETCH(QString, network);
     QFETCH(QStringList, arguments);
     QFETCH(QString, reason);
-    QFETCH(bool, interrupt);
+    QFETCH(Ending, ending);
     QFETCH(bool, holdUsualPort);
     QMap<QString, QString> extraEnv;
     if (network == QLatin1String("disconnected")) {
@@ -334,13 +354,16 @@ void TestStartScript::demonstration()
             .toUtf8()));
     QVERIFY(QFileInfo(settings + QStringLiteral("/ports/COM5")).exists());
 
-    // Everything the demonstration started: the script's processes and what
-    // forked away from it (the bus daemon, now this process's child).
+    // Everything the demonstration started: the script's processes and anything
+    // that forked away from it (it would now be this process's child).
     const QSet<qint64> started =
         descendants(launch.pid()) + (childProcesses(self) - before) - QSet<qint64>{launch.pid()};
     QVERIFY2(started.size() >= 4, qPrintable(QString::number(started.size())));
 
-    ::kill(pid_t(interrupt ? launch.pid() : utility), SIGTERM);
+    if (ending == Ending::UtilityCloses)
+        ::kill(pid_t(utility), SIGTERM);
+    else
+        ::kill(pid_t(launch.pid()), ending == Ending::ScriptKilled ? SIGKILL : SIGTERM);
     QVERIFY2(launch.process.waitForFinished(kStartMs), qPrintable(launch.output()));
     QDeadlineTimer deadline(kStartMs);
     for (qint64 pid : started) {
@@ -348,7 +371,55 @@ void TestStartScript::demonstration()
             QTest::qWait(20);
         QVERIFY2(ended(pid), qPrintable(command(pid)));
     }
-    QVERIFY(!QFileInfo::exists(config));
+    // A script killed outright cannot remove its scratch folder; the scratch
+    // folder of this test goes with it.
+    if (ending != Ending::ScriptKilled)
+        QVERIFY(!QFileInfo::exists(config));
+}
+
+// On a machine without a display the utility still starts, on a virtual
+// display that the first line names, and that display ends with it.
+void TestStartScript::noDisplayGoesToAVirtualOne()
+{
+    QVERIFY(m_mock.setWifiNetwork(kHomeNet));
+    const qint64 self = QCoreApplication::applicationPid();
+    const QSet<qint64> before = childProcesses(self);
+    Launch launch({}, {{QStringLiteral("QT_QPA_PLATFORM"), QString()},
+                       {QStringLiteral("DISPLAY"), QString()},
+                       {QStringLiteral("WAYLAND_DISPLAY"), QString()}});
+    const qint64 utility = launch.waitForUtility();
+    QVERIFY2(utility, qPrintable(launch.output()));
+    QCOMPARE(utility, launch.pid());
+    QVERIFY2(launch.waitForOutput(QStringLiteral("Connected to Wi-Fi network \"Home Net\"")),
+             qPrintable(launch.output()));
+    const QRegularExpressionMatch line =
+        QRegularExpression(QStringLiteral("^No display: the windows go to a virtual display "
+                                          "\\((:\\d+)\\) that nobody sees; [^\n]*\n"
+                                          "Connected to Wi-Fi network"))
+            .match(launch.output());
+    QVERIFY2(line.hasMatch(), qPrintable(launch.output()));
+    QCOMPARE(environment(utility).value(QStringLiteral("DISPLAY")), line.captured(1));
+
+    const QSet<qint64> started =
+        descendants(utility) + (childProcesses(self) - before) - QSet<qint64>{launch.pid()};
+    QStringList commands;
+    for (qint64 pid : started)
+        commands << command(pid);
+    QCOMPARE(commands, QStringList{QStringLiteral("Xvfb")});
+    // Shown there for real: the utility is on the X server, not a stand-in.
+    QVERIFY2(launch.process.state() == QProcess::Running, qPrintable(launch.output()));
+    QTest::qWait(500);
+    QVERIFY2(launch.process.state() == QProcess::Running, qPrintable(launch.output()));
+
+    ::kill(pid_t(utility), SIGTERM);
+    QVERIFY2(launch.process.waitForFinished(kStartMs), qPrintable(launch.output()));
+    QCOMPARE(launch.process.exitCode(), 0);
+    QDeadlineTimer deadline(kStartMs);
+    for (qint64 pid : started) {
+        while (!ended(pid) && !deadline.hasExpired())
+            QTest::qWait(20);
+        QVERIFY2(ended(pid), qPrintable(command(pid)));
+    }
 }
 
 void TestStartScript::otherArgumentsAreRefused()

@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "NetworkManagerMock.h"
 #include "ReadOnlyFile.h"
 #include "TempConfig.h"
@@ -14,19 +15,6 @@ namespace {
 
 const QByteArray kOther = "[Other]\r\nComPort=4\r\nHostStr=10.0.0.9\r\n";
 const QString kError = QStringLiteral("zorvex: Cannot write the settings file");
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
 
 // Reads a process's standard output into *out until it holds a line equal to
 // (or starting with) `line`, the process ends or the time is up.

@@ -2,6 +2,7 @@
 #include "EndToEnd.h"
 #include "ReadOnlyFile.h"
 
+#include "FileBytes.h"
 #include "ui/AppState.h"
 #include "ui/SettingsForm.h"
 
@@ -24,12 +25,6 @@ QString Dome(const QStringList &keys)
 {
     return QString::fromLatin1(kOther) + QStringLiteral("[Dome AP]\r\n") +
            keys.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList WithPort(QStringList list, quint16 port)

@@ -1,5 +1,6 @@
 #include "SaverRecords.h"
 
+#include "FileBytes.h"
 #include "host/SettingsFileLock.h"
 
 #include <QDir>
@@ -35,18 +36,6 @@ const QByteArray kBefore = "; kept as it is\r\n"
                            "\r\n"
                            "[Caf\xE9]\n"
                            "Port=\"5\"\n";
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // A saver that has started and is waiting for its go.
 std::unique_ptr<QProcess> StartSaver(const QStringList &args, const QByteArray &firstLine)

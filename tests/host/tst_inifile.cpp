@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "host/IniDocument.h"
 #include "host/IniFileStore.h"
 #include "host/SettingsFileLock.h"
@@ -63,18 +64,6 @@ QByteArray Utf16Be(const QString &text)
         bytes.append(char(c.unicode() & 0xFF));
     }
     return bytes;
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace

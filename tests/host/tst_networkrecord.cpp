@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "host/IniDocument.h"
 #include "host/IniFileStore.h"
 #include "host/NetworkNameLinux.h"
@@ -57,18 +58,6 @@ public:
     QStringList sections;
     QStringList writes;
 };
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 NetworkSave Save(int comPort, const QString &host, const QString &port, const QString &active,
                  bool autoscan, bool arvik60, int protocol)

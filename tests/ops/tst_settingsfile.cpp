@@ -1,5 +1,6 @@
 #include "EndToEnd.h"
 
+#include "FileBytes.h"
 #include "app/RunApplication.h"
 #include "host/IniFileStore.h"
 #include "host/NetworkRecord.h"
@@ -90,12 +91,6 @@ Seen RunSavingOnce(EndToEnd &world)
     world.windows.services.networkName = &world.name;
     RunApplication(world.windows.services);
     return seen;
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "FileBytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -29,18 +31,6 @@ const QString kWait = QStringLiteral("3000");
 
 // Another network's section, which must stay as it is.
 const QByteArray kBefore = "[Work]\r\nComPort=9\r\nActive=Serial\r\n";
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // The section a saver writes in the given round, as the profile service lays
 // it out.

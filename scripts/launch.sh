@@ -36,6 +36,9 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
     exit 1
   fi
   export DISPLAY=":$number"
+  # No desktop session either: without a session bus the toolkit would start
+  # one of its own (dbus-launch), which would outlive the utility.
+  [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || export DBUS_SESSION_BUS_ADDRESS=disabled:
   echo "No display: the windows go to a virtual display ($DISPLAY) that nobody sees; use a desktop session to work in them, or build/cli/zorvexctl from a terminal. Ctrl+C ends it."
 fi
 

@@ -383,7 +383,7 @@ void TestStartScript::noDisplayGoesToAVirtualOne()
 {
     QVERIFY(m_mock.setWifiNetwork(kHomeNet));
     const qint64 self = QCoreApplication::applicationPid();
-    const QSet<qint64> before = childProcesses(self);
+    const QSet<qint64> before = descendants(self); // the NetworkManager stand-in's
     Launch launch({}, {{QStringLiteral("QT_QPA_PLATFORM"), QString()},
                        {QStringLiteral("DISPLAY"), QString()},
                        {QStringLiteral("WAYLAND_DISPLAY"), QString()}});
@@ -400,16 +400,19 @@ void TestStartScript::noDisplayGoesToAVirtualOne()
     QVERIFY2(line.hasMatch(), qPrintable(launch.output()));
     QCOMPARE(environment(utility).value(QStringLiteral("DISPLAY")), line.captured(1));
 
+    // Shown there for real: the utility is on the X server, not a stand-in. Long
+    // enough for anything it would start on its own (a session bus of its own,
+    // say) to have started.
+    QTest::qWait(2000);
+    QVERIFY2(launch.process.state() == QProcess::Running, qPrintable(launch.output()));
+    // Beside the utility runs its display and nothing else, whether still its
+    // child or forked away (as this process is a subreaper, then its child).
     const QSet<qint64> started =
-        descendants(utility) + (childProcesses(self) - before) - QSet<qint64>{launch.pid()};
+        descendants(utility) + descendants(self) - before - QSet<qint64>{launch.pid()};
     QStringList commands;
     for (qint64 pid : started)
         commands << command(pid);
     QCOMPARE(commands, QStringList{QStringLiteral("Xvfb")});
-    // Shown there for real: the utility is on the X server, not a stand-in.
-    QVERIFY2(launch.process.state() == QProcess::Running, qPrintable(launch.output()));
-    QTest::qWait(500);
-    QVERIFY2(launch.process.state() == QProcess::Running, qPrintable(launch.output()));
 
     ::kill(pid_t(utility), SIGTERM);
     QVERIFY2(launch.process.waitForFinished(kStartMs), qPrintable(launch.output()));
@@ -420,6 +423,20 @@ void TestStartScript::noDisplayGoesToAVirtualOne()
             QTest::qWait(20);
         QVERIFY2(ended(pid), qPrintable(command(pid)));
     }
+    // Nothing else outlives it (as this process is a subreaper, whatever
+    // forked away from the utility would now be its child).
+    QSet<qint64> left = childProcesses(self) - before;
+    while (!left.isEmpty() && !deadline.hasExpired()) {
+        QTest::qWait(20);
+        left = childProcesses(self) - before;
+        for (qint64 pid : QSet<qint64>(left))
+            if (ended(pid))
+                left.remove(pid);
+    }
+    QStringList leftCommands;
+    for (qint64 pid : left)
+        leftCommands << command(pid);
+    QVERIFY2(left.isEmpty(), qPrintable(leftCommands.join(QLatin1Char(' '))));
 }
 
 void TestStartScript::otherArgumentsAreRefused()

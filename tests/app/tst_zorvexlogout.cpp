@@ -1,4 +1,5 @@
 #include "FileBytes.h"
+#include "FirstStart.h"
 #include "NetworkManagerMock.h"
 #include "ReadOnlyFile.h"
 #include "TempConfig.h"
@@ -12,9 +13,6 @@
 #include <memory>
 
 namespace {
-
-const QByteArray kOther = "[Other]\r\nComPort=4\r\nHostStr=10.0.0.9\r\n";
-const QString kError = QStringLiteral("zorvex: Cannot write the settings file");
 
 // Reads a process's standard output into *out until it holds a line equal to
 // (or starting with) `line`, the process ends or the time is up.
@@ -137,14 +135,7 @@ void TestZorvexLogout::endsOnLogout()
 
     // The first start on this network opens the settings dialog.
     QByteArray err;
-    QElapsedTimer clock;
-    clock.start();
-    while (!err.contains("settings dialog shown") && clock.elapsed() < 30000 &&
-           program.state() == QProcess::Running) {
-        program.waitForReadyRead(200);
-        err += program.readAllStandardError();
-    }
-    QVERIFY2(err.contains("settings dialog shown"), err.constData());
+    QVERIFY2(WaitForSettingsDialog(program, &err), err.constData());
     QVERIFY2(WaitForLine(manager, &said, "registered "), said.constData());
 
     manager.write(command.toLatin1() + '\n');
@@ -180,19 +171,7 @@ void TestZorvexLogout::endsOnLogout()
                                 QStringLiteral("save-yourself-done 1"), QStringLiteral("die sent"),
                                 QStringLiteral("connection closed")}));
 
-    const QString log = QString::fromLocal8Bit(err);
-    QCOMPARE(log.count(QStringLiteral("saving the settings of")), 1);
-    if (writable) {
-        QCOMPARE(log.count(kError), 0);
-        const QByteArray after = ReadAll(ini);
-        QVERIFY2(after.startsWith(QByteArray(kOther + "\r\n[Dome AP]\r\n")), after.constData());
-        QVERIFY2(after.endsWith("HostStr=192.168.77.1\r\nPort=54372\r\n"
-                                "Autoscan=0\r\nArvik-60=0\r\nProtocol=-1\r\n"),
-                 after.constData());
-    } else {
-        QCOMPARE(log.count(kError), 1);
-        QCOMPARE(ReadAll(ini), before);
-    }
+    VerifyOneSave(err, ini, writable, before);
 }
 
 QTEST_GUILESS_MAIN(TestZorvexLogout)

@@ -1,10 +1,10 @@
 #include "FileBytes.h"
+#include "FirstStart.h"
 #include "NetworkManagerMock.h"
 #include "ReadOnlyFile.h"
 #include "TempConfig.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -15,9 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-const QByteArray kOther = "[Other]\r\nComPort=4\r\nHostStr=10.0.0.9\r\n";
-const QString kError = QStringLiteral("zorvex: Cannot write the settings file");
 
 // A settings folder on a file system that is full: a small tmpfs where one
 // can be mounted, else a file-size limit for the program that the settings
@@ -139,14 +136,7 @@ void TestZorvexProcess::endsOnSignal()
 
     // The first start on this network opens the settings dialog.
     QByteArray err;
-    QElapsedTimer clock;
-    clock.start();
-    while (!err.contains("settings dialog shown") && clock.elapsed() < 30000 &&
-           program.state() == QProcess::Running) {
-        program.waitForReadyRead(200);
-        err += program.readAllStandardError();
-    }
-    QVERIFY2(err.contains("settings dialog shown"), err.constData());
+    QVERIFY2(WaitForSettingsDialog(program, &err), err.constData());
 
     ::kill(pid_t(program.processId()), signal);
     QVERIFY2(program.waitForFinished(10000), "the program did not end");
@@ -154,20 +144,7 @@ void TestZorvexProcess::endsOnSignal()
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
 
-    const QString log = QString::fromLocal8Bit(err);
-    QCOMPARE(log.count(QStringLiteral("saving the settings of")), 1);
-    if (file == QLatin1String("writable")) {
-        QCOMPARE(log.count(kError), 0);
-        // ComPort depends on this machine's serial ports; the rest does not.
-        const QByteArray after = ReadAll(ini);
-        QVERIFY2(after.startsWith(QByteArray(kOther + "\r\n[Dome AP]\r\n")), after.constData());
-        QVERIFY2(after.endsWith("HostStr=192.168.77.1\r\nPort=54372\r\n"
-                                "Autoscan=0\r\nArvik-60=0\r\nProtocol=-1\r\n"),
-                 after.constData());
-    } else {
-        QCOMPARE(log.count(kError), 1);
-        QCOMPARE(ReadAll(ini), before);
-    }
+    VerifyOneSave(err, ini, file == QLatin1String("writable"), before);
 }
 
 QTEST_GUILESS_MAIN(TestZorvexProcess)

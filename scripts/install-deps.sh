@@ -4,7 +4,8 @@
 # validators, dpkg-dev and file check the installation and build the .deb; Xvfb
 # shows the windows to the screenshot check; procps gives the benchmark ps;
 # libsm-dev and libice-dev build the tests' small session manager, which logs
-# the program out).
+# the program out; fp-utils-3.2.2's chmcmd compiles the Windows help file
+# Zorva.chm, and libchm-bin reads it back in its test).
 # Safe to run again: only missing packages are installed.
 set -euo pipefail
 
@@ -17,6 +18,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev file
   xvfb xauth procps
   libsm-dev libice-dev
+  fp-utils-3.2.2 libchm-bin
 )
 
 missing=()

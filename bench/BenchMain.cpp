@@ -1,6 +1,7 @@
 // zorvex-bench: every operation of the utility against its schedule, the
 // processor time it burns and how long the window cannot react, then the cost of
-// starting the program beside a bare window. Run it with scripts/bench.sh, which
+// starting the program beside a reference window (its windows without its work)
+// and a bare window. Run it with scripts/bench.sh, which
 // builds it in Release and writes docs/benchmarks.md.
 //
 //   zorvex-bench [--runs N] [--startup-runs N] [--only TEXT] [--no-startup]
@@ -60,42 +61,51 @@ QList<OperationResult> measureOperations(const QString &only, int runs)
 
 QList<StartupResult> measureStartup(int runs)
 {
-    StartupResult program{QStringLiteral("zorvex"), {}, {}};
-    StartupResult bare{QStringLiteral("bare window"), {}, {}};
+    // The program first: the report's ratios are its own to the others.
+    struct Program
+    {
+        QString path;
+        StartupResult result;
+    };
+    QList<Program> programs{
+        {QStringLiteral(ZORVEX_PROGRAM), {QStringLiteral("zorvex"), {}, {}}},
+        {QStringLiteral(REFERENCE_PROGRAM), {QStringLiteral("reference window"), {}, {}}},
+        {QStringLiteral(BARE_PROGRAM), {QStringLiteral("bare window"), {}, {}}},
+    };
     constexpr int SettleMs = 1000;
-    QSize size(372, 348);
-    const auto once = [&](StartupResult &into, const QString &path, bool keep) {
+    QSize size(372, 348); // the bare window takes the program's size
+    const auto once = [&](Program &p, bool keep) {
         QStringList arguments;
-        if (&into == &bare)
+        if (p.path == QLatin1String(BARE_PROGRAM))
             arguments << QString::number(size.width()) << QString::number(size.height());
         StartupSample sample;
         QString error;
-        if (!RunStartup(path, arguments, SettleMs, sample, error)) {
+        StartupResult &into = p.result;
+        if (!RunStartup(p.path, arguments, SettleMs, sample, error)) {
             into.problems << into.name + QStringLiteral(" start-up: ") + error;
             return;
         }
-        if (&into == &program)
+        if (p.path == QLatin1String(ZORVEX_PROGRAM))
             size = sample.window;
         if (!keep)
             return;
         into.samples << sample;
         err() << into.name << ": start-up " << qRound(sample.startMs) << " ms, cpu "
-              << qRound(sample.cpuMs) << " ms, peak "
-              << QString::number(sample.peakMb, 'f', 1) << " MB" << Qt::endl;
+              << qRound(sample.cpuMs) << " ms, peak " << QString::number(sample.peakMb, 'f', 1)
+              << " MB" << Qt::endl;
     };
-    // One unrecorded start of each first, so that both find the libraries cached.
-    once(program, QStringLiteral(ZORVEX_PROGRAM), false);
-    once(bare, QStringLiteral(BARE_PROGRAM), false);
+    // One unrecorded start of each first, so that all find the libraries cached;
+    // then they take turns, each run starting with another one.
+    for (Program &p : programs)
+        once(p, false);
     for (int run = 0; run < runs; ++run) {
-        if (run % 2 == 0) {
-            once(program, QStringLiteral(ZORVEX_PROGRAM), true);
-            once(bare, QStringLiteral(BARE_PROGRAM), true);
-        } else {
-            once(bare, QStringLiteral(BARE_PROGRAM), true);
-            once(program, QStringLiteral(ZORVEX_PROGRAM), true);
-        }
+        for (qsizetype i = 0; i < programs.size(); ++i)
+            once(programs[(run + i) % programs.size()], true);
     }
-    return {program, bare};
+    QList<StartupResult> results;
+    for (const Program &p : programs)
+        results << p.result;
+    return results;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "Report.h"
 
+#include "StartupReport.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -19,7 +21,6 @@ constexpr double FloorShare = 0.03; // an operation may take 3% over its floor..
 constexpr double FloorSlackMs = 30; // ...or 30 ms, whichever is larger
 constexpr double CpuShare = 0.02;
 constexpr double GapMs = 30;
-constexpr double StartupRatio = 1.2;
 
 QString num(double value, int decimals = 0)
 {
@@ -46,11 +47,6 @@ QString firstLineOf(const QString &path, const QString &prefix)
         }
     }
     return {};
-}
-
-QString yesNo(bool met)
-{
-    return met ? QStringLiteral("yes") : QStringLiteral("**no**");
 }
 
 } // namespace
@@ -194,50 +190,8 @@ QString ReportText(const QList<OperationResult> &operations, const QList<Startup
         problems << op.problems;
     }
 
-    if (!startup.isEmpty()) {
-        out += QStringLiteral(
-            "\n## Start-up\n\n"
-            "Time from starting the process to its main window first shown (exposed and "
-            "painted), and its peak resident memory (VmHWM) about a second later, as a new user "
-            "starts it (no settings file yet; the start-up check opens the settings dialog). The "
-            "bare window is an empty Qt Widgets window of the same size (`zorvex-bare-window`), "
-            "started the same way in the same run, the two taking turns. Median / worst of each; "
-            "the target is at most 1.2 times the bare window's median.\n\n");
-        out += QStringLiteral("| Program | Runs | Start-up ms | Processor ms until shown | "
-                              "Peak memory MB |\n");
-        out += QStringLiteral("|---|---:|---:|---:|---:|\n");
-        QList<double> medianStart;
-        QList<double> medianCpu;
-        QList<double> medianPeak;
-        for (const StartupResult &r : startup) {
-            QList<double> start;
-            QList<double> cpu;
-            QList<double> peak;
-            for (const StartupSample &s : r.samples) {
-                start << s.startMs;
-                cpu << s.cpuMs;
-                peak << s.peakMb;
-            }
-            medianStart << Median(start);
-            medianPeak << Median(peak);
-            medianCpu << Median(cpu);
-            out += QStringLiteral("| %1 | %2 | %3 / %4 | %5 / %6 | %7 / %8 |\n")
-                       .arg(r.name)
-                       .arg(r.samples.size())
-                       .arg(num(Median(start)), num(Worst(start)), num(Median(cpu)),
-                            num(Worst(cpu)), num(Median(peak), 1), num(Worst(peak), 1));
-            problems << r.problems;
-        }
-        if (medianStart.size() == 2 && medianStart[1] > 0 && medianPeak[1] > 0) {
-            const double startRatio = medianStart[0] / medianStart[1];
-            const double peakRatio = medianPeak[0] / medianPeak[1];
-            const double cpuRatio = medianCpu[1] > 0 ? medianCpu[0] / medianCpu[1] : 0;
-            out += QStringLiteral(
-                       "| Ratio of medians | | %1 (target met: %2) | %3 | %4 (target met: %5) |\n")
-                       .arg(num(startRatio, 2), yesNo(startRatio <= StartupRatio), num(cpuRatio, 2),
-                            num(peakRatio, 2), yesNo(peakRatio <= StartupRatio));
-        }
-    }
+    if (!startup.isEmpty())
+        out += StartupReportText(startup, problems);
 
     out += QStringLiteral("\n## Machine\n\n");
     for (const QString &fact : machine.facts)

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QDialog>
+
+// The settings dialog as it looks, with nothing behind it: the same caption,
+// font, size and controls, and no port list, no settings file, no tests.
+class ReferenceSettingsDialog : public QDialog
+{
+public:
+    ReferenceSettingsDialog();
+};

@@ -1,5 +1,7 @@
 #include "Measure.h"
 
+#include "StolenTime.h"
+
 #include "link/AskedWaits.h"
 
 #include <QElapsedTimer>
@@ -54,21 +56,42 @@ Sample Measure(const std::function<void()> &act, const std::function<bool()> &do
     QElapsedTimer clock;
     QEventLoop rest;
     RunQueueWait queue;
+    StolenTime steal;
     qint64 lastTick = 0;
     qint64 lastQueued = queue.ns();
+    QList<qint64> lastStolen = steal.perProcessorNs();
+    int lastProcessor = StolenTime::currentProcessor();
     qint64 longestGap = 0;
     qint64 longestOwnGap = 0;
     qint64 ownGapEnd = 0;
+    // What the processors this thread ran on at either end of the gap lost to
+    // the hypervisor meanwhile (it moves between processors only rarely).
+    const auto stolenOver = [&](const QList<qint64> &stolen, int processor) {
+        qint64 most = 0;
+        for (const int p : {lastProcessor, processor}) {
+            if (p >= 0 && p < stolen.size() && p < lastStolen.size())
+                most = std::max(most, stolen.at(p) - lastStolen.at(p));
+        }
+        return most;
+    };
     const auto gapEnds = [&](qint64 now) {
         const qint64 queued = queue.ns();
-        longestGap = std::max(longestGap, now - lastTick);
-        const qint64 own = now - lastTick - std::max<qint64>(queued - lastQueued, 0);
+        const QList<qint64> stolen = steal.perProcessorNs();
+        const int processor = StolenTime::currentProcessor();
+        const qint64 gap = now - lastTick;
+        longestGap = std::max(longestGap, gap);
+        // The steal counter moves in whole ticks (10 ms): never take off more
+        // than the gap itself.
+        const qint64 notRun = std::max<qint64>(queued - lastQueued, 0) + stolenOver(stolen, processor);
+        const qint64 own = std::max<qint64>(gap - notRun, 0);
         if (own > longestOwnGap) {
             longestOwnGap = own;
             ownGapEnd = now;
         }
         lastTick = now;
         lastQueued = queued;
+        lastStolen = stolen;
+        lastProcessor = processor;
     };
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
@@ -86,6 +109,8 @@ Sample Measure(const std::function<void()> &act, const std::function<bool()> &do
     const qint64 cpuBefore = ProcessCpuNs();
     clock.start();
     lastQueued = queue.ns();
+    lastStolen = steal.perProcessorNs();
+    lastProcessor = StolenTime::currentProcessor();
     ticker.start();
     act();
     if (!done()) {

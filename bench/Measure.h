@@ -12,7 +12,8 @@ struct Sample
     double floorMs = 0;     // the waits the operation asked for as it ran
     double cpuMs = 0;       // processor time of the whole process meanwhile
     double gapMs = 0;       // longest time between two ticks of a 5 ms timer
-    double ownGapMs = 0;    // the same, less the time the thread waited for a processor
+    double ownGapMs = 0;    // the same, less the time the thread waited for a processor and
+                            // the time the hypervisor held that processor (steal)
     double ownGapEndMs = 0; // when that gap ended, from the start
     bool expected = true;   // the operation ended as its scenario says (set by the caller)
 };

@@ -1,6 +1,7 @@
 #include "Report.h"
 
 #include "StartupReport.h"
+#include "StolenTime.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -80,6 +81,18 @@ QStringList BusyProcesses()
     return busy;
 }
 
+double StolenMs()
+{
+    StolenTime steal;
+    const QList<qint64> perProcessor = steal.perProcessorNs();
+    if (perProcessor.isEmpty())
+        return -1;
+    qint64 total = 0;
+    for (const qint64 ns : perProcessor)
+        total += ns;
+    return total / 1e6;
+}
+
 MachineNotes ReadMachine()
 {
     MachineNotes notes;
@@ -100,6 +113,8 @@ MachineNotes ReadMachine()
                        .arg(QString::fromLatin1(lockFolder.fileSystemType()),
                             QString::fromLocal8Bit(lockFolder.device()));
     notes.loadAtStart = LoadAverage();
+    notes.stolenAtStartMs = StolenMs();
+    notes.clock.start();
     notes.busyAtStart = BusyProcesses();
     return notes;
 }
@@ -128,8 +143,9 @@ QString ReportText(const QList<OperationResult> &operations, const QList<Startup
         "- **Gap**: the longest time between two ticks of a 5 ms timer during the operation, "
         "how long the window could not react; target at most 30 ms.\n"
         "- **Own gap**: the same less the time the program's thread was ready but waited for a "
-        "processor (the scheduler's statistics), the part the program itself is answerable for "
-        "on a busy machine.\n\n"
+        "processor (the scheduler's statistics) and the time the hypervisor held the virtual "
+        "processor it ran on (steal in /proc/stat, counted in 10 ms steps), the part the program "
+        "itself is answerable for on a busy or shared machine.\n\n"
         "Each cell gives the median, then the worst run.\n\n");
 
     out += QStringLiteral("| Operation | Wall ms | Floor ms | Over ms | Wall / floor | CPU % | "
@@ -176,8 +192,11 @@ QString ReportText(const QList<OperationResult> &operations, const QList<Startup
             missed << QStringLiteral("schedule");
         if (!cpuMet)
             missed << QStringLiteral("CPU");
+        // A gap the hypervisor made (the own gap stays within the target) is
+        // still a gap the user sees, but says where to look.
         if (!gapMet)
-            missed << QStringLiteral("gap");
+            missed << (Worst(ownGap) <= GapMs ? QStringLiteral("gap (own gap met)")
+                                              : QStringLiteral("gap"));
         const QString met = missed.isEmpty() ? QStringLiteral("yes")
                                              : QStringLiteral("**no**: ") + missed.join(u", ");
         const auto cell = [](const QList<double> &v, int decimals) -> QString {
@@ -202,6 +221,13 @@ QString ReportText(const QList<OperationResult> &operations, const QList<Startup
         return busy.isEmpty() ? QStringLiteral("nothing above 5%")
                               : busy.join(QStringLiteral("; "));
     };
+    if (machine.stolenAtStartMs >= 0) {
+        const double stolenMs = StolenMs() - machine.stolenAtStartMs;
+        const double elapsedMs = double(machine.clock.elapsed());
+        out += QStringLiteral("- Processor time the hypervisor took from this virtual machine "
+                              "during the run (steal, all processors): %1 ms in %2 s\n")
+                   .arg(num(stolenMs), num(elapsedMs / 1000.0));
+    }
     out += QStringLiteral("- Other busy processes at the start: ") + busyLine(machine.busyAtStart) +
            QLatin1Char('\n');
     out += QStringLiteral("- Other busy processes at the end: ") + busyLine(BusyProcesses()) +

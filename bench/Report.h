@@ -3,6 +3,7 @@
 #include "Measure.h"
 #include "StartupCost.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,9 +31,13 @@ struct MachineNotes
     QString loadAtStart;
     QString loadAtEnd;
     QString note; // from the command line
+    double stolenAtStartMs = -1; // the hypervisor's steal so far, all processors
+    QElapsedTimer clock;         // since the start
 };
 
 MachineNotes ReadMachine();
+// The hypervisor's steal so far, all processors, in milliseconds; -1 if unknown.
+double StolenMs();
 QString LoadAverage();
 QStringList BusyProcesses();
 

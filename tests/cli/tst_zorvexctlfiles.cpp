@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -61,6 +63,7 @@ private Q_SLOTS:
     void oddFilesBeside_data();
     void oddFilesBeside();
     void rootSavesForTheFolderOwner();
+    void portsFolderEntriesOutOfRange();
 };
 
 void TestZorvexctlFiles::lineEnds_data()
@@ -212,6 +215,30 @@ void TestZorvexctlFiles::rootSavesForTheFolderOwner()
         struct stat status = {};
         QCOMPARE(::lstat(QFile::encodeName(made).constData(), &status), 0);
         QVERIFY2(status.st_uid == kUser && status.st_gid == kGroup, qPrintable(made));
+    }
+}
+
+// Only COM1 to COM99, spelt so, stand for a port: anything else in the ports
+// folder is left out and said so once, never listed or probed as port 0.
+void TestZorvexctlFiles::portsFolderEntriesOutOfRange()
+{
+    World world;
+    const QDir ports(world.dir() + QStringLiteral("/ports"));
+    QVERIFY(ports.mkpath(QStringLiteral(".")));
+    for (const char *name : {"COM5", "com14", "COM100", "COM0"})
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), ports.filePath(QLatin1String(name))));
+
+    const CtlResult result = RunCtl({"--network", "Lab", "--json", "ports"});
+    QCOMPARE(result.exitCode, 0);
+    QStringList names;
+    for (const QJsonValue port : result.json().value("ports").toArray()) {
+        names << port.toObject().value("name").toString();
+        QVERIFY(port.toObject().value("number").toInt() > 0);
+    }
+    QVERIFY2(names.contains("COM5"), qPrintable(names.join(',')));
+    for (const char *left : {"com14", "COM100", "COM0"}) {
+        QVERIFY2(!names.contains(QLatin1String(left)), left);
+        QCOMPARE(result.err.count(QByteArray("/ports/" + QByteArray(left) + "\"")), 1);
     }
 }
 

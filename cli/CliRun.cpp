@@ -4,6 +4,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
 #include "cli/TerminalHost.h"
+#include "cli/TerminalText.h"
 #include "host/ComPortNumber.h"
 #include "host/EndRequests.h"
 #include "host/NetworkNameSource.h"
@@ -34,7 +35,7 @@ constexpr int kLockPollMs = 100;
 
 void PrintError(const QString &message)
 {
-    std::fprintf(stderr, "zorvexctl: %s\n", message.toLocal8Bit().constData());
+    std::fprintf(stderr, "zorvexctl: %s\n", TerminalText(message).constData());
     std::fflush(stderr);
 }
 

@@ -161,9 +161,7 @@ bool IniDocument::lineAt(qsizetype pos, Line *line) const
     // whatever the other lines use.
     const qsizetype unit = unitSize();
     const char *data = m_bytes.constData();
-    const auto at = [&](qsizetype i) {
-        return unit == 1 ? char16_t(uchar(data[i])) : unitAt(i);
-    };
+    const auto at = [&](qsizetype i) { return unit == 1 ? char16_t(uchar(data[i])) : unitAt(i); };
     for (qsizetype i = pos; i + unit <= size; i += unit) {
         const char16_t u = at(i);
         if (u != u'\n' && u != u'\r')

@@ -65,8 +65,8 @@ private:
         bool sectionFound = false;
         bool keyFound = false;
         bool hasValue = false; // false: a line with the key's name and no "="
-        Line key;        // the key's line
-        QString keyName; // as the file spells it
+        Line key;              // the key's line
+        QString keyName;       // as the file spells it
         QString rawValue;
         Line lastFilled; // the section's last non-blank line (its header at least)
         Line lastLine;   // the file's last line

@@ -4,8 +4,8 @@
 #include "host/SerialDevice.h"
 
 #include <QDir>
-#include <QSet>
 #include <QSerialPortInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <map>

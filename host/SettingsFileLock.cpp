@@ -44,8 +44,9 @@ SettingsFileLock::SettingsFileLock(const QString &settingsPath, int waitMs)
         const int fd = OpenLockFile(m_lockPath, &why);
         if (fd < 0)
             throw SettingsWriteError(
-                settingsPath, QStringLiteral("cannot use its lock file %1: %2")
-                                  .arg(QDir::toNativeSeparators(QFile::decodeName(m_lockPath)), why));
+                settingsPath,
+                QStringLiteral("cannot use its lock file %1: %2")
+                    .arg(QDir::toNativeSeparators(QFile::decodeName(m_lockPath)), why));
         int result;
         do {
             result = ::flock(fd, LOCK_EX | LOCK_NB);

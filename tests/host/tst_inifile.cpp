@@ -271,7 +271,8 @@ void TestIniFile::write_data()
         << QByteArray("[Lab]\nActive=Serial\n;note\r[Office]\nAutoscan=1\rArvik-60=1\n") << "Lab"
         << "Autoscan"
         << "0"
-        << QByteArray("[Lab]\nActive=Serial\n;note\rAutoscan=0\n[Office]\nAutoscan=1\rArvik-60=1\n");
+        << QByteArray(
+               "[Lab]\nActive=Serial\n;note\rAutoscan=0\n[Office]\nAutoscan=1\rArvik-60=1\n");
     QTest::newRow("lone CR: key rewritten up to the CR")
         << QByteArray("[Lab]\nArvik-60=1\rProtocol=1\n") << "Lab"
         << "Arvik-60"
@@ -304,8 +305,7 @@ void TestIniFile::write_data()
     QTest::newRow("Windows-1252 file too small for a name becomes UTF-16LE")
         << QByteArray("[Caf\xE9]\r\nPort=1\rX\n") << "\xE6\x9D\xB1"
         << "Port"
-        << "5"
-        << Utf16Le(QStringLiteral("[Café]\r\nPort=1\rX\n\r\n[\u6771]\r\nPort=5\r\n"));
+        << "5" << Utf16Le(QStringLiteral("[Café]\r\nPort=1\rX\n\r\n[\u6771]\r\nPort=5\r\n"));
     // "é" in Windows-1252 after "Ã" is C3 A9, which reads as UTF-8 "é".
     QTest::newRow("Windows-1252 bytes that would read as other text: UTF-16LE")
         << QByteArray("[W\xE9]\r\n") << "\xC3\x83\xC2\xA9"

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -38,8 +39,37 @@ struct World
 // Test COMx on the simulator, which saves the network's record.
 CtlResult TestCom(const QString &network)
 {
-    return RunCtl({QStringLiteral("--network"), network, QStringLiteral("test-com"),
-                   QString::number(kCom)});
+    return RunCtl(
+        {QStringLiteral("--network"), network, QStringLiteral("test-com"), QString::number(kCom)});
+}
+
+// Bytes as printf's octal escapes, so the shell can pass any of them.
+QByteArray Octal(const QByteArray &bytes)
+{
+    QByteArray text;
+    for (const char c : bytes)
+        text += '\\' + QByteArray::number(uchar(c), 8).rightJustified(3, '0');
+    return text;
+}
+
+// A shell line with $CTL standing for zorvexctl.
+CtlResult RunShell(const QByteArray &line)
+{
+    QProcess shell;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CTL"), QStringLiteral(ZORVEXCTL_PROGRAM));
+    shell.setProcessEnvironment(env);
+    shell.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QString::fromUtf8(line)});
+    CtlResult result;
+    if (!shell.waitForFinished(60000)) {
+        shell.kill();
+        shell.waitForFinished();
+        return result;
+    }
+    result.exitCode = shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1;
+    result.out = shell.readAllStandardOutput();
+    result.err = shell.readAllStandardError();
+    return result;
 }
 
 QString Value(const QByteArray &file, const QString &section, const QString &key)
@@ -49,10 +79,11 @@ QString Value(const QByteArray &file, const QString &section, const QString &key
 
 } // namespace
 
-// zorvexctl saving into settings files as other programs and Windows leave
-// them: mixed line ends, code pages, lock files that are not files, folders
-// owned by another user.
-class TestZorvexctlFiles : public QObject
+// zorvexctl against what comes from outside: settings files as other programs
+// and Windows leave them (mixed line ends, code pages, lock files that are not
+// files, folders owned by another user), ports folders, network names of any
+// bytes, and output that nobody reads to the end.
+class TestZorvexctlOutside : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -64,9 +95,14 @@ private Q_SLOTS:
     void oddFilesBeside();
     void rootSavesForTheFolderOwner();
     void portsFolderEntriesOutOfRange();
+    void networkNamesByteForByte_data();
+    void networkNamesByteForByte();
+    void controlCharactersEscaped();
+    void outputClosedEarly_data();
+    void outputClosedEarly();
 };
 
-void TestZorvexctlFiles::lineEnds_data()
+void TestZorvexctlOutside::lineEnds_data()
 {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("othersTail"); // the end of the file, which must stay
@@ -77,14 +113,15 @@ void TestZorvexctlFiles::lineEnds_data()
                       "Arvik-60=1\n")
         << QByteArray("[Office]\nAutoscan=1\rArvik-60=1\n") << "<absent>";
     QTest::newRow("lone CR between two keys")
-        << QByteArray("[Lab]\nHostStr=127.0.0.1\nArvik-60=1\rProtocol=1\n\n[Office]\r\nComPort=4\r\n")
+        << QByteArray(
+               "[Lab]\nHostStr=127.0.0.1\nArvik-60=1\rProtocol=1\n\n[Office]\r\nComPort=4\r\n")
         << QByteArray("\n[Office]\r\nComPort=4\r\n") << "1";
     QTest::newRow("lone CR at the end of the file")
         << QByteArray("[Office]\r\nComPort=4\r\n[Lab]\nHostStr=127.0.0.1\nComPort=5\r")
         << QByteArray() << "<absent>";
 }
 
-void TestZorvexctlFiles::lineEnds()
+void TestZorvexctlOutside::lineEnds()
 {
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, othersTail);
@@ -107,7 +144,7 @@ void TestZorvexctlFiles::lineEnds()
         QCOMPARE(Value(after, "Office", key), Value(before, "Office", key));
 }
 
-void TestZorvexctlFiles::encodings_data()
+void TestZorvexctlOutside::encodings_data()
 {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QString>("network");
@@ -117,13 +154,14 @@ void TestZorvexctlFiles::encodings_data()
     QTest::newRow("Windows-1252 file, name that fits")
         << windows << QStringLiteral("Thé") << QByteArray("\r\n[Th\xE9]\r\n");
     QTest::newRow("Windows-1252 file, name that does not fit")
-        << windows << QStringLiteral("東京") << QByteArray("\r\0\n\0[\0\x71\x67\xAC\x4E]\0\r\0\n\0", 16);
+        << windows << QStringLiteral("東京")
+        << QByteArray("\r\0\n\0[\0\x71\x67\xAC\x4E]\0\r\0\n\0", 16);
     QTest::newRow("UTF-8 file made here")
         << QByteArray("[Caf\xC3\xA9]\nHostStr=127.0.0.1\nComPort=3\n") << QStringLiteral("Thé")
         << QByteArray("\n[Th\xC3\xA9]\n");
 }
 
-void TestZorvexctlFiles::encodings()
+void TestZorvexctlOutside::encodings()
 {
     QFETCH(QByteArray, before);
     QFETCH(QString, network);
@@ -143,7 +181,7 @@ void TestZorvexctlFiles::encodings()
     QCOMPARE(status.json().value("com").toInt(), kCom);
 }
 
-void TestZorvexctlFiles::oddFilesBeside_data()
+void TestZorvexctlOutside::oddFilesBeside_data()
 {
     QTest::addColumn<QString>("suffix"); // of the odd file beside Zorva.ini
     QTest::addColumn<bool>("fifo");      // a named pipe, else a stale regular file
@@ -158,7 +196,7 @@ void TestZorvexctlFiles::oddFilesBeside_data()
     QTest::newRow("half-written save of a killed program") << ".saving" << false << 0 << true;
 }
 
-void TestZorvexctlFiles::oddFilesBeside()
+void TestZorvexctlOutside::oddFilesBeside()
 {
     QFETCH(QString, suffix);
     QFETCH(bool, fifo);
@@ -193,7 +231,7 @@ void TestZorvexctlFiles::oddFilesBeside()
 
 // Run under sudo in a user's folder, zorvexctl makes folders and files that
 // the user can still change afterwards.
-void TestZorvexctlFiles::rootSavesForTheFolderOwner()
+void TestZorvexctlOutside::rootSavesForTheFolderOwner()
 {
     if (::geteuid() != 0)
         QSKIP("only root can give files away");
@@ -210,8 +248,8 @@ void TestZorvexctlFiles::rootSavesForTheFolderOwner()
     QCOMPARE(TestCom(QStringLiteral("Lab")).exitCode, 0);
     QCOMPARE(Value(ReadAll(world.ini()), "Lab", "ComPort"), QStringLiteral("97"));
 
-    for (const QString &made : QStringList{world.config.path() + "/Tarvelle", world.dir(), world.ini(),
-                                world.ini() + ".busy"}) {
+    for (const QString &made : QStringList{world.config.path() + "/Tarvelle", world.dir(),
+                                           world.ini(), world.ini() + ".busy"}) {
         struct stat status = {};
         QCOMPARE(::lstat(QFile::encodeName(made).constData(), &status), 0);
         QVERIFY2(status.st_uid == kUser && status.st_gid == kGroup, qPrintable(made));
@@ -220,7 +258,7 @@ void TestZorvexctlFiles::rootSavesForTheFolderOwner()
 
 // Only COM1 to COM99, spelt so, stand for a port: anything else in the ports
 // folder is left out and said so once, never listed or probed as port 0.
-void TestZorvexctlFiles::portsFolderEntriesOutOfRange()
+void TestZorvexctlOutside::portsFolderEntriesOutOfRange()
 {
     World world;
     const QDir ports(world.dir() + QStringLiteral("/ports"));
@@ -242,5 +280,110 @@ void TestZorvexctlFiles::portsFolderEntriesOutOfRange()
     }
 }
 
-QTEST_GUILESS_MAIN(TestZorvexctlFiles)
-#include "tst_zorvexctlfiles.moc"
+void TestZorvexctlOutside::networkNamesByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("argument"); // --network's bytes, as the shell hands them
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("com");
+    QTest::addColumn<QString>("shown"); // the name, as the window shows it
+
+    const QByteArray twoBytes("[Escaped Wi-Fi name (bytes hex) FE]\nComPort=11\n"
+                              "[Escaped Wi-Fi name (bytes hex) FF]\nComPort=12\n");
+    QTest::newRow("byte FF") << QByteArray("\xFF") << twoBytes << 12 << "\u00FF";
+    QTest::newRow("byte FE") << QByteArray("\xFE") << twoBytes << 11 << "\u00FE";
+    QTest::newRow("leading byte-order mark kept") << QByteArray("\xEF\xBB\xBF"
+                                                                "a")
+                                                  << QByteArray("[a]\nComPort=21\n[\xEF\xBB\xBF"
+                                                                "a]\nComPort=22\n")
+                                                  << 22 << "\uFEFFa";
+    QTest::newRow("Latin-1 name reaches its escaped section")
+        << QByteArray("Caf\xE9")
+        << QByteArray("[Caf\xC3\xA9]\nComPort=31\n"
+                      "[Escaped Wi-Fi name (bytes hex) 436166E9]\nComPort=32\n")
+        << 32 << "Café";
+}
+
+// A --network name names the section the window writes for an SSID of the
+// same bytes, so every record the window writes can be reached from here.
+void TestZorvexctlOutside::networkNamesByteForByte()
+{
+    QFETCH(QByteArray, argument);
+    QFETCH(QByteArray, file);
+    QFETCH(int, com);
+    QFETCH(QString, shown);
+    World world;
+    QVERIFY(QDir().mkpath(world.dir()));
+    QVERIFY(WriteAll(world.ini(), file));
+
+    // Through the shell, as QProcess would pass every argument as UTF-8.
+    const CtlResult result = RunShell(QByteArray("exec \"$CTL\" --json --network \"$(printf '") +
+                                      Octal(argument) + "')\" status");
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.json().value("com").toInt(), com);
+    QCOMPARE(result.json().value("network").toString(), shown);
+}
+
+void TestZorvexctlOutside::controlCharactersEscaped()
+{
+    World world;
+    QVERIFY(world.start());
+    // An access point's name that would retitle and clear the terminal.
+    const QString hostile = QStringLiteral("\x1B]2;owned\x07\x1B[2J\x9B"
+                                           "1m");
+    for (const QStringList &command : {QStringList{"status"}, QStringList{"test-com", "97"}}) {
+        const CtlResult result = RunCtl(QStringList{"--network", hostile} + command);
+        QCOMPARE(result.exitCode, 0);
+        for (const QByteArray &out : {result.out, result.err}) {
+            for (const char c : out)
+                QVERIFY2(uchar(c) >= 0x20 || c == '\n' || c == '\t', out.toHex(' ').constData());
+        }
+        if (command.first() == "status")
+            QVERIFY2(result.out.contains("\\x1B]2;owned\\x07\\x1B[2J\\x9B1m"),
+                     result.out.constData());
+    }
+    // JSON keeps escaping it its own way, and names the same network.
+    const CtlResult json = RunCtl({"--network", hostile, "--json", "status"});
+    QCOMPARE(json.json().value("network").toString(), hostile);
+    QCOMPARE(json.json().value("com").toInt(), kCom);
+}
+
+void TestZorvexctlOutside::outputClosedEarly_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("plain") << QStringList{"test-com", "97"};
+    QTest::newRow("json") << QStringList{"--json", "test-com", "97"};
+}
+
+// Standard output is a pipe nobody reads any more (a pipe into head -1 or
+// grep -q): the command still finishes, saves, and ends with its own status.
+void TestZorvexctlOutside::outputClosedEarly()
+{
+    QFETCH(QStringList, args);
+    World world;
+    QVERIFY(world.start());
+    QVERIFY(WriteAll(world.ini(), "[Lab]\nHostStr=127.0.0.1\nComPort=5\n"));
+
+    // Its standard output: a pipe whose reading end is already closed, so
+    // every line written meets a broken pipe.
+    int pipeEnds[2];
+    QCOMPARE(::pipe(pipeEnds), 0);
+    ::close(pipeEnds[0]);
+    QProcess ctl;
+    ctl.setProgram(QStringLiteral(ZORVEXCTL_PROGRAM));
+    ctl.setArguments(QStringList{"--network", "Lab"} + args);
+    const int writeEnd = pipeEnds[1];
+    ctl.setChildProcessModifier([writeEnd] { ::dup2(writeEnd, STDOUT_FILENO); });
+    ctl.start();
+    // The event loop runs meanwhile, so the simulator here can answer.
+    QTRY_VERIFY_WITH_TIMEOUT(ctl.state() == QProcess::NotRunning, 60000);
+    ::close(writeEnd);
+    QCOMPARE(ctl.exitStatus(), QProcess::NormalExit); // not killed by SIGPIPE
+    CtlResult result;
+    result.exitCode = ctl.exitCode();
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(Value(ReadAll(world.ini()), "Lab", "ComPort"), QStringLiteral("97"));
+    QCOMPARE(Value(ReadAll(world.ini()), "Lab", "Active"), QStringLiteral("Serial"));
+}
+
+QTEST_GUILESS_MAIN(TestZorvexctlOutside)
+#include "tst_zorvexctloutside.moc"

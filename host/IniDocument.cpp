@@ -1,5 +1,6 @@
 #include "host/IniDocument.h"
 
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QtEndian>
 
@@ -90,9 +91,23 @@ QString OneLine(QString text)
     return text;
 }
 
+// As the profile service compares names: A-Z and a-z alike, every other
+// character only itself, so "é" and "É" stay two networks.
 bool SameName(const QString &a, const QString &b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x >= u'A' && x <= u'Z')
+            x += u'a' - u'A';
+        if (y >= u'A' && y <= u'Z')
+            y += u'a' - u'A';
+        if (x != y)
+            return false;
+    }
+    return true;
 }
 
 QString Unquoted(const QString &value)
@@ -325,6 +340,14 @@ void IniDocument::setValue(const QString &section, const QString &key, const QSt
     const QString keyName = Trimmed(OneLine(key));
     const QString entry = QLatin1Char('=') + OneLine(value);
     const QString header = QLatin1Char('[') + Trimmed(OneLine(section)) + QLatin1Char(']');
+    // A stray last byte of a UTF-16 file is set aside and stays last, so that
+    // what is written starts on a whole code unit.
+    QByteArray stray;
+    if ((m_bytes.size() - m_bodyStart) % unitSize() != 0) {
+        stray = m_bytes.right(1);
+        m_bytes.chop(1);
+    }
+    const auto keepStray = qScopeGuard([this, &stray] { m_bytes.append(stray); });
     Place place = locate(section, key);
 
     // A file in Windows' code page that cannot hold a name or value becomes

@@ -12,8 +12,9 @@
 // - a header line starts with "[" and its name runs to the last "]" on the
 //   line; other lines with "=" are key=value; a line without "=" is a key
 //   with no value, which reads as missing and which a write of that key fills;
-// - names and values are trimmed, names match without regard to case, and the
-//   first of two matching sections or keys wins;
+// - names and values are trimmed, names match without regard to the case of
+//   A-Z (other letters match only themselves), and the first of two matching
+//   sections or keys wins;
 // - a value in one pair of matching single or double quotes reads without them.
 // Changing a value rewrites only that key's line (as key=value); a new key goes
 // after the last non-blank line of its section and a new section at the end,

@@ -127,9 +127,15 @@ void TestIniFile::read_data()
                                          << "Port" << QByteArray("5");
     QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBF[Home]\nPort=5\n") << "Home"
                                            << "Port" << QByteArray("5");
-    QTest::newRow("non-ASCII name in other case")
+    // As the profile service compares: only A-Z and a-z are one letter.
+    QTest::newRow("non-ASCII name in other case is another name")
         << QByteArray("[CAF\xC3\x89]\nPort=5\n") << "caf\xC3\xA9"
+        << "Port" << kAbsent;
+    QTest::newRow("ASCII part in other case")
+        << QByteArray("[CAF\xC3\xA9]\nPort=5\n") << "caf\xC3\xA9"
         << "Port" << QByteArray("5");
+    QTest::newRow("Kelvin sign is no k") << QByteArray("[\xE2\x84\xAA]\nPort=5\n") << "k"
+                                         << "Port" << kAbsent;
     QTest::newRow("Latin-1 line") << QByteArray("[Caf\xE9]\nPort=5\n") << "Caf\xC3\xA9"
                                   << "Port" << QByteArray("5");
     QTest::newRow("UTF-16LE") << Utf16Le(QStringLiteral("[Café]\r\nPort=5\r\n")) << "Café"
@@ -263,6 +269,13 @@ void TestIniFile::write_data()
     QTest::newRow("CR only, key replaced in place") << QByteArray("[Home]\rPort=1\rX=2") << "Home"
                                                     << "Port"
                                                     << "5" << QByteArray("[Home]\rPort=5\rX=2");
+    QTest::newRow("UTF-16LE of odd length: added text on whole units, stray byte last")
+        << QByteArray("\xFF\xFE[\0W\0]\0\r\0\n\0X", 13) << "Home"
+        << "Port"
+        << "5"
+        << QByteArray("\xFF\xFE[\0W\0]\0\r\0\n\0\r\0\n\0[\0H\0o\0m\0e\0]\0\r\0\n\0P\0o\0r\0t\0=\0"
+                      "5\0\r\0\n\0X",
+                      49);
     QTest::newRow("UTF-16BE, CR only, new section")
         << Utf16Be(QStringLiteral("[Work]\rX=1")) << "Home"
         << "Port"

@@ -8,6 +8,7 @@ const QStringList kCommands = {
     QStringLiteral("ports"),    QStringLiteral("status"),    QStringLiteral("probe"),
     QStringLiteral("test-com"), QStringLiteral("test-wifi"), QStringLiteral("test-all"),
     QStringLiteral("switch"),   QStringLiteral("swap"),      QStringLiteral("reset"),
+    QStringLiteral("doctor"),
 };
 
 // A whole decimal number in [low, high], or nothing.
@@ -40,6 +41,8 @@ QString CliHelpText()
         "  switch [--yes]         switch the controller between serial and Wi-Fi\n"
         "  swap [--yes]           swap the Wi-Fi protocol (Arvik-60)\n"
         "  reset [--yes]          reset the controller's Wi-Fi part\n"
+        "  doctor [--probe]       check this computer for what keeps the controller from "
+        "being found\n"
         "\n"
         "Options:\n"
         "  --network NAME   use this network's record instead of asking NetworkManager\n"
@@ -49,6 +52,7 @@ QString CliHelpText()
         "  --yes            answer Yes to the question of switch, swap and reset\n"
         "  --no-wait        exit at once when another program is talking to the controller\n"
         "  --host H, --port P   the controller's address and port (test-wifi)\n"
+        "  --probe          doctor: also probe the remembered Wi-Fi address once\n"
         "  --version        print the version\n"
         "  --help           print this help\n"
         "\n"
@@ -60,7 +64,8 @@ QString CliHelpText()
 
 bool TalksToController(const QString &command)
 {
-    return command != QLatin1String("ports") && command != QLatin1String("status");
+    return command != QLatin1String("ports") && command != QLatin1String("status") &&
+           command != QLatin1String("doctor");
 }
 
 bool SavesOnSuccess(const QString &command)
@@ -82,7 +87,9 @@ CliParse ParseCliOptions(const QStringList &arguments, CliOptions &options, QStr
     const QCommandLineOption port(QStringLiteral("port"), QString(), QStringLiteral("port"));
     const QCommandLineOption version(QStringLiteral("version"), QString());
     const QCommandLineOption help(QStringLiteral("help"), QString());
-    parser.addOptions({network, json, noSave, quiet, yes, noWait, host, port, version, help});
+    const QCommandLineOption probe(QStringLiteral("probe"), QString());
+    parser.addOptions(
+        {network, json, noSave, quiet, yes, noWait, host, port, version, help, probe});
 
     if (!parser.parse(arguments)) {
         error = parser.errorText();
@@ -130,6 +137,12 @@ CliParse ParseCliOptions(const QStringList &arguments, CliOptions &options, QStr
         error = QStringLiteral("port \"%1\" out of range: 1 to 65535").arg(parser.value(port));
         return CliParse::Error;
     }
+
+    if (parser.isSet(probe) && options.command != QLatin1String("doctor")) {
+        error = QStringLiteral("--probe goes with doctor only");
+        return CliParse::Error;
+    }
+    options.probe = parser.isSet(probe);
 
     options.networkGiven = parser.isSet(network);
     options.network = parser.value(network);

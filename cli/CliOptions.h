@@ -17,6 +17,7 @@ struct CliOptions
     bool quiet = false;
     bool yes = false;
     bool noWait = false;
+    bool probe = false; // doctor --probe
 };
 
 // How the command line was read.

@@ -1,6 +1,7 @@
 #include "cli/CliOutput.h"
 
 #include "cli/TerminalHost.h"
+#include "cli/TerminalText.h"
 #include "host/ComPortNumber.h"
 #include "host/NetworkRecord.h"
 #include "host/SsidText.h"
@@ -36,7 +37,7 @@ QString InterfaceName(TActiveInterface active)
 
 void PrintLine(const QString &line)
 {
-    std::fputs(line.toLocal8Bit().constData(), stdout);
+    std::fputs(TerminalText(line).constData(), stdout);
     std::fputc('\n', stdout);
 }
 

@@ -1,9 +1,11 @@
 #include "cli/CliRun.h"
 
+#include "cli/CliDoctor.h"
 #include "cli/CliLog.h"
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
 #include "cli/TerminalHost.h"
+#include "cli/TerminalText.h"
 #include "host/ComPortNumber.h"
 #include "host/EndRequests.h"
 #include "host/NetworkNameSource.h"
@@ -34,7 +36,7 @@ constexpr int kLockPollMs = 100;
 
 void PrintError(const QString &message)
 {
-    std::fprintf(stderr, "zorvexctl: %s\n", message.toLocal8Bit().constData());
+    std::fprintf(stderr, "zorvexctl: %s\n", TerminalText(message).constData());
     std::fflush(stderr);
 }
 
@@ -145,6 +147,25 @@ bool TakeOperationLock(OperationLock &lock, const CliOptions &options, const Sto
     }
 }
 
+// The check of this computer asks NetworkManager itself, with Ctrl+C heard
+// from the start.
+int RunDoctorCommand(const CliOptions &options, const QString &iniPath, const QString &portsDir)
+{
+    StopFlag stop;
+    EndRequests endRequests;
+    QObject::connect(&endRequests, &EndRequests::requested, &stop, [&stop] { stop.raise(); });
+    DoctorSetup doctor;
+    doctor.iniPath = iniPath;
+    doctor.portsDir = portsDir;
+    doctor.network = options.networkGiven ? options.network : QString();
+    doctor.json = options.json;
+    doctor.probe = options.probe;
+    const int status = RunDoctor(doctor, stop);
+    if (status == ExitInterrupted)
+        PrintError(QStringLiteral("interrupted"));
+    return status;
+}
+
 } // namespace
 
 int RunCli(const QStringList &arguments)
@@ -168,6 +189,8 @@ int RunCli(const QStringList &arguments)
     const QString iniPath =
         JoinPath(SettingsDirectory(UserConfigBase()), QStringLiteral("Zorva.ini"));
     const QString portsDir = PortsDirBeside(iniPath);
+    if (options.command == QLatin1String("doctor"))
+        return RunDoctorCommand(options, iniPath, portsDir);
     const std::unique_ptr<NetworkNameSource> networkName =
         options.networkGiven ? nullptr : MakeSystemNetworkName();
     const QString network = options.networkGiven ? options.network : networkName->GetNetworkSSID();

@@ -1,6 +1,7 @@
 #include "cli/TerminalHost.h"
 
 #include "cli/TerminalQuestion.h"
+#include "cli/TerminalText.h"
 #include "host/ComPortNumber.h"
 #include "host/NetworkNameSource.h"
 #include "link/ControllerExchanges.h"
@@ -61,7 +62,7 @@ void TerminalHost::log(const QString &line)
 {
     m_lines << line;
     if (m_setup.printLog) {
-        std::fputs(line.toLocal8Bit().constData(), stdout);
+        std::fputs(TerminalText(line).constData(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
     }
@@ -86,7 +87,7 @@ bool TerminalHost::confirm(const QString &question)
 
 void TerminalHost::inform(const QString &message)
 {
-    std::fprintf(stderr, "zorvexctl: %s\n", message.toLocal8Bit().constData());
+    std::fprintf(stderr, "zorvexctl: %s\n", TerminalText(message).constData());
 }
 
 QStringList TerminalHost::portList()

@@ -1,5 +1,6 @@
 #include "cli/TerminalQuestion.h"
 
+#include "cli/TerminalText.h"
 #include "link/StopFlag.h"
 
 #include <QEventLoop>
@@ -11,7 +12,7 @@
 
 bool AskYesNo(const QString &question, const StopFlag &stop)
 {
-    std::fprintf(stderr, "%s [y/N] ", question.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s [y/N] ", TerminalText(question).constData());
     std::fflush(stderr);
     if (stop.isRaised())
         return false;

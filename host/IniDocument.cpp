@@ -1,7 +1,12 @@
 #include "host/IniDocument.h"
 
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QtEndian>
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
 
 namespace {
 
@@ -24,6 +29,40 @@ QString FromCp1252(QByteArrayView bytes)
         text[i] = QChar(c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : char16_t(c));
     }
     return text;
+}
+
+// The Windows-1252 bytes of a text, or nothing when a character has none.
+std::optional<QByteArray> ToCp1252(const QString &text)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            bytes[i] = char(u);
+            continue;
+        }
+        const char16_t *found = std::find(std::begin(kCp1252High), std::end(kCp1252High), u);
+        if (found == std::end(kCp1252High))
+            return std::nullopt;
+        bytes[i] = char(0x80 + (found - std::begin(kCp1252High)));
+    }
+    return bytes;
+}
+
+bool IsAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes) {
+        if (uchar(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+bool IsUtf8(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(bytes); // decodes only when converted
+    return !utf8.hasError();
 }
 
 bool IsBlank(char16_t u)
@@ -52,9 +91,23 @@ QString OneLine(QString text)
     return text;
 }
 
+// As the profile service compares names: A-Z and a-z alike, every other
+// character only itself, so "é" and "É" stay two networks.
 bool SameName(const QString &a, const QString &b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x >= u'A' && x <= u'Z')
+            x += u'a' - u'A';
+        if (y >= u'A' && y <= u'Z')
+            y += u'a' - u'A';
+        if (x != y)
+            return false;
+    }
+    return true;
 }
 
 QString Unquoted(const QString &value)
@@ -87,12 +140,18 @@ IniDocument::IniDocument(QByteArray bytes) : m_bytes(std::move(bytes))
     } else if (m_bytes.startsWith(kUtf8Bom)) {
         m_bodyStart = kUtf8Bom.size();
     }
-    m_lastLf = lastUnit(u'\n');
     Line first;
     if (lineAt(m_bodyStart, &first) && first.next > first.end)
         m_newline = m_bytes.mid(first.end, first.next - first.end);
     else
-        m_newline = encode(QStringLiteral("\n"));
+        m_newline = *encode(QStringLiteral("\n"));
+    if (m_encoding == Encoding::Utf8 && m_bodyStart == 0) {
+        // Windows writes its code page: a file that is not UTF-8, or one of
+        // plain ASCII with Windows line ends, is taken as written there.
+        const bool ascii = IsAscii(m_bytes);
+        if ((!ascii && !IsUtf8(m_bytes)) || (ascii && m_newline == "\r\n"))
+            m_encoding = Encoding::Cp1252;
+    }
 }
 
 char16_t IniDocument::unitAt(qsizetype pos) const
@@ -102,28 +161,9 @@ char16_t IniDocument::unitAt(qsizetype pos) const
                                            : qFromLittleEndian<quint16>(data);
 }
 
-qsizetype IniDocument::findUnit(char16_t unit, qsizetype from) const
+qsizetype IniDocument::unitSize() const
 {
-    if (m_encoding == Encoding::Utf8)
-        return m_bytes.indexOf(char(unit), from);
-    // Whole two-byte units only; an odd last byte is never a line end.
-    for (qsizetype i = from; i + 1 < m_bytes.size(); i += 2) {
-        if (unitAt(i) == unit)
-            return i;
-    }
-    return -1;
-}
-
-qsizetype IniDocument::lastUnit(char16_t unit) const
-{
-    if (m_encoding == Encoding::Utf8)
-        return m_bytes.lastIndexOf(char(unit));
-    const qsizetype units = (m_bytes.size() - m_bodyStart) / 2;
-    for (qsizetype i = m_bodyStart + 2 * (units - 1); i >= m_bodyStart; i -= 2) {
-        if (unitAt(i) == unit)
-            return i;
-    }
-    return -1;
+    return m_encoding == Encoding::Utf16Le || m_encoding == Encoding::Utf16Be ? 2 : 1;
 }
 
 bool IniDocument::lineAt(qsizetype pos, Line *line) const
@@ -131,21 +171,23 @@ bool IniDocument::lineAt(qsizetype pos, Line *line) const
     const qsizetype size = m_bytes.size();
     if (pos >= size)
         return false;
-    const qsizetype unit = m_encoding == Encoding::Utf8 ? 1 : 2;
     line->start = pos;
-    // As the profile service reads: up to the next LF while there is one,
-    // then up to the next CR.
-    const bool lfAhead = m_lastLf >= pos;
-    const qsizetype end = findUnit(lfAhead ? u'\n' : u'\r', pos);
-    if (end < 0) {
-        line->end = line->next = size;
+    // As the profile service reads: a line ends at CR LF, LF or a lone CR,
+    // whatever the other lines use.
+    const qsizetype unit = unitSize();
+    const char *data = m_bytes.constData();
+    const auto at = [&](qsizetype i) { return unit == 1 ? char16_t(uchar(data[i])) : unitAt(i); };
+    for (qsizetype i = pos; i + unit <= size; i += unit) {
+        const char16_t u = at(i);
+        if (u != u'\n' && u != u'\r')
+            continue;
+        line->end = i;
+        line->next = i + unit;
+        if (u == u'\r' && line->next + unit <= size && at(line->next) == u'\n')
+            line->next += unit;
         return true;
     }
-    line->end = end;
-    if (lfAhead && end - unit >= pos &&
-        (unit == 1 ? char16_t(uchar(m_bytes[end - 1])) : unitAt(end - 2)) == u'\r')
-        line->end = end - unit;
-    line->next = end + unit;
+    line->end = line->next = size; // an odd last byte of UTF-16 stays with its line
     return true;
 }
 
@@ -153,7 +195,7 @@ char16_t IniDocument::firstChar(const Line &line) const
 {
     // Blanks are ASCII, so this needs no decoding; 0 means a blank line.
     const char *data = m_bytes.constData();
-    if (m_encoding == Encoding::Utf8) {
+    if (unitSize() == 1) {
         for (qsizetype i = line.start; i < line.end; ++i) {
             if (!IsBlank(uchar(data[i])))
                 return uchar(data[i]) ? char16_t(uchar(data[i])) : char16_t(0xFFFF);
@@ -172,39 +214,70 @@ QString IniDocument::decode(const Line &line) const
 {
     const char *data = m_bytes.constData() + line.start;
     const qsizetype length = line.end - line.start;
-    if (m_encoding != Encoding::Utf8) {
+    if (unitSize() == 2) {
         QString result(length / 2, Qt::Uninitialized);
         for (qsizetype i = 0; i < result.size(); ++i)
             result[i] = QChar(unitAt(line.start + 2 * i));
         return result;
     }
     const QByteArrayView bytes(data, length);
-    bool ascii = true;
-    for (const char c : bytes)
-        ascii = ascii && uchar(c) < 0x80;
-    if (ascii)
+    if (IsAscii(bytes))
         return QString::fromLatin1(bytes);
-    // A line that is not valid UTF-8 is taken as Windows-1252, as the profile
-    // service of a Western Windows system reads it.
+    // Line by line, whatever the file as a whole is: a line that is not valid
+    // UTF-8 is taken as Windows-1252, as the profile service of a Western
+    // Windows system reads it, so files that mix both still read.
     QStringDecoder utf8(QStringDecoder::Utf8,
                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString result = utf8.decode(bytes);
     return utf8.hasError() ? FromCp1252(bytes) : result;
 }
 
-QByteArray IniDocument::encode(const QString &text) const
+std::optional<QByteArray> IniDocument::encode(const QString &text) const
 {
-    if (m_encoding != Encoding::Utf8) {
-        QByteArray result(text.size() * 2, Qt::Uninitialized);
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (m_encoding == Encoding::Utf16Be)
-                qToBigEndian<quint16>(text[i].unicode(), result.data() + 2 * i);
-            else
-                qToLittleEndian<quint16>(text[i].unicode(), result.data() + 2 * i);
-        }
-        return result;
+    switch (m_encoding) {
+    case Encoding::Utf8:
+        return text.toUtf8();
+    case Encoding::Cp1252: {
+        // Only what reads back as written: Windows-1252 bytes that are also
+        // valid UTF-8 would read as another text.
+        std::optional<QByteArray> bytes = ToCp1252(text);
+        if (bytes && !IsAscii(*bytes) && IsUtf8(*bytes))
+            return std::nullopt;
+        return bytes;
     }
-    return text.toUtf8();
+    case Encoding::Utf16Le:
+    case Encoding::Utf16Be:
+        break;
+    }
+    QByteArray result(text.size() * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (m_encoding == Encoding::Utf16Be)
+            qToBigEndian<quint16>(text[i].unicode(), result.data() + 2 * i);
+        else
+            qToLittleEndian<quint16>(text[i].unicode(), result.data() + 2 * i);
+    }
+    return result;
+}
+
+void IniDocument::convertToUtf16Le()
+{
+    QByteArray converted = kUtf16LeBom;
+    Line line;
+    for (qsizetype pos = m_bodyStart; lineAt(pos, &line); pos = line.next) {
+        const QString text =
+            decode(line) + QString::fromLatin1(m_bytes.mid(line.end, line.next - line.end));
+        for (const QChar c : text) {
+            converted.append(char(c.unicode() & 0xFF));
+            converted.append(char(c.unicode() >> 8));
+        }
+    }
+    m_bytes = converted;
+    m_encoding = Encoding::Utf16Le;
+    m_bodyStart = kUtf16LeBom.size();
+    const QByteArray newline = m_newline;
+    m_newline.clear();
+    for (const char c : newline)
+        m_newline.append(c).append('\0');
 }
 
 IniDocument::Place IniDocument::locate(const QString &section, const QString &key) const
@@ -237,12 +310,17 @@ IniDocument::Place IniDocument::locate(const QString &section, const QString &ke
         if (!inSection)
             continue;
         place.lastFilled = line;
+        // A line without "=" is the key with no value, as the profile service
+        // sees it: it reads as missing, and a write fills that line.
         const qsizetype equals = content.indexOf(u'=');
-        if (equals >= 0 && SameName(Trimmed(content.left(equals)), keyName)) {
+        const QString name = Trimmed(equals >= 0 ? content.left(equals) : content);
+        if (SameName(name, keyName)) {
             place.keyFound = true;
+            place.hasValue = equals >= 0;
             place.key = line;
-            place.keyName = Trimmed(content.left(equals));
-            place.rawValue = Trimmed(content.mid(equals + 1));
+            place.keyName = name;
+            if (equals >= 0)
+                place.rawValue = Trimmed(content.mid(equals + 1));
             return place;
         }
     }
@@ -252,7 +330,7 @@ IniDocument::Place IniDocument::locate(const QString &section, const QString &ke
 std::optional<QString> IniDocument::value(const QString &section, const QString &key) const
 {
     const Place place = locate(section, key);
-    if (!place.keyFound)
+    if (!place.keyFound || !place.hasValue)
         return std::nullopt;
     return Unquoted(place.rawValue);
 }
@@ -261,13 +339,29 @@ void IniDocument::setValue(const QString &section, const QString &key, const QSt
 {
     const QString keyName = Trimmed(OneLine(key));
     const QString entry = QLatin1Char('=') + OneLine(value);
-    const Place place = locate(section, key);
+    const QString header = QLatin1Char('[') + Trimmed(OneLine(section)) + QLatin1Char(']');
+    // A stray last byte of a UTF-16 file is set aside and stays last, so that
+    // what is written starts on a whole code unit.
+    QByteArray stray;
+    if ((m_bytes.size() - m_bodyStart) % unitSize() != 0) {
+        stray = m_bytes.right(1);
+        m_bytes.chop(1);
+    }
+    const auto keepStray = qScopeGuard([this, &stray] { m_bytes.append(stray); });
+    Place place = locate(section, key);
+
+    // A file in Windows' code page that cannot hold a name or value becomes
+    // UTF-16 (with its byte-order mark), which Windows reads as Unicode: no
+    // character is lost or turned into another network's name.
+    const QString keyLine = (place.keyFound ? place.keyName : keyName) + entry;
+    if (!encode(keyLine) || (!place.sectionFound && !encode(header))) {
+        convertToUtf16Le();
+        place = locate(section, key);
+    }
 
     if (place.keyFound) {
         // Rewritten in place, keeping the key's spelling and the line ending.
-        m_bytes.replace(place.key.start, place.key.end - place.key.start,
-                        encode(place.keyName + entry));
-        m_lastLf = lastUnit(u'\n');
+        m_bytes.replace(place.key.start, place.key.end - place.key.start, *encode(keyLine));
         return;
     }
 
@@ -279,16 +373,14 @@ void IniDocument::setValue(const QString &section, const QString &key, const QSt
         at = place.lastFilled.next;
         if (place.lastFilled.next == place.lastFilled.end)
             added += m_newline; // that line was the file's last and had no ending
-        added += encode(keyName + entry) + m_newline;
+        added += *encode(keyLine) + m_newline;
     } else {
         at = m_bytes.size();
         if (place.anyLine && place.lastLine.next == place.lastLine.end)
             added += m_newline;
         if (place.anyLine && !place.lastLineBlank)
             added += m_newline;
-        added += encode(QLatin1Char('[') + Trimmed(OneLine(section)) + QLatin1Char(']')) +
-                 m_newline + encode(keyName + entry) + m_newline;
+        added += *encode(header) + m_newline + *encode(keyLine) + m_newline;
     }
     m_bytes.insert(at, added);
-    m_lastLf = lastUnit(u'\n');
 }

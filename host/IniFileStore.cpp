@@ -1,5 +1,6 @@
 #include "host/IniFileStore.h"
 
+#include "host/FolderOwner.h"
 #include "host/HostLog.h"
 #include "host/IniDocument.h"
 #include "host/SettingsFileLock.h"
@@ -7,10 +8,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,7 +30,73 @@ void KeepOwnerAndMode(int fd, const struct stat &old, const QString &path)
         throw SettingsWriteError(path, qt_error_string(errno));
 }
 
+// Writes all of bytes to fd; false with errno set when a write fails.
+bool WriteAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
 } // namespace
+
+QString IniFileStore::savingPathFor(const QString &settingsPath)
+{
+    return settingsPath + QStringLiteral(".saving");
+}
+
+void IniFileStore::writeWhole(const QByteArray &bytes, const struct stat *old)
+{
+    // Written beside the file and renamed over it only when complete: a failed
+    // write (a full disk) leaves the old file as it was. One name, used under
+    // the lock: what a killed save left there is simply replaced, and a named
+    // pipe or link planted there is removed, never opened.
+    const QByteArray saving = QFile::encodeName(savingPathFor(m_path));
+    const QByteArray target = QFile::encodeName(m_path);
+    const auto fail = [this, &saving](int fd) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(saving.constData());
+        throw SettingsWriteError(m_path, qt_error_string(error));
+    };
+    if (::unlink(saving.constData()) != 0 && errno != ENOENT)
+        fail(-1);
+    int fd;
+    do {
+        fd = ::open(saving.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        const int error = errno;
+        throw SettingsWriteError(m_path, qt_error_string(error));
+    }
+    try {
+        if (old)
+            KeepOwnerAndMode(fd, *old, m_path);
+        else
+            GiveToFolderOwner(fd, m_path);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(saving.constData());
+        throw;
+    }
+    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0)
+        fail(fd);
+    if (::close(fd) != 0)
+        fail(-1);
+    if (::rename(saving.constData(), target.constData()) != 0)
+        fail(-1);
+}
 
 IniFileStore::IniFileStore(QString path, qint64 maxBytes, int lockWaitMs)
     : m_path(std::move(path)), m_maxBytes(maxBytes), m_lockWaitMs(lockWaitMs)
@@ -90,24 +157,6 @@ void IniFileStore::writeKeys(const QString &section, const ProfileEntries &entri
     for (const auto &[key, value] : entries)
         document.setValue(section, key, value);
 
-    // Unbuffered, so every failed write shows here: a write that fails only
-    // while the buffer is flushed at commit would go unnoticed and a cut-off
-    // file would replace the good one.
-    QSaveFile out(m_path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw SettingsWriteError(m_path, out.errorString());
-    // Without a commit the temporary file is discarded and the old one stays.
-    if (old)
-        KeepOwnerAndMode(out.handle(), *old, m_path);
-    const QByteArray written = document.toBytes();
-    qint64 done = 0;
-    while (done < written.size()) {
-        const qint64 n = out.write(written.constData() + done, written.size() - done);
-        if (n <= 0)
-            throw SettingsWriteError(m_path, out.errorString());
-        done += n;
-    }
-    if (!out.commit())
-        throw SettingsWriteError(m_path, out.errorString());
+    writeWhole(document.toBytes(), old ? &*old : nullptr);
     qCDebug(lcHost) << "settings written:" << section << entries.size() << "keys";
 }

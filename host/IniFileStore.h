@@ -4,11 +4,14 @@
 
 #include <QString>
 
+struct stat;
+
 // The settings file on systems without a profile service: an IniDocument read
-// afresh for every call and written back whole through a temporary file that
-// replaces the old one only when it is complete, so a failed write (a full
-// disk, a read-only folder) leaves the old file as it was. The new file keeps
-// the old one's owner, group and permissions, so a save run as another user
+// afresh for every call and written back whole through a temporary file (its
+// name plus ".saving") that replaces the old one only when it is complete, so
+// a failed write (a full disk, a read-only folder) leaves the old file as it
+// was. The new file keeps the old one's owner, group and permissions, and a
+// first file takes the owner of its folder, so a save run as another user
 // (under sudo) does not take the file away from its owner.
 //
 // Every write is one read-change-write of the whole file under the file's
@@ -33,8 +36,11 @@ public:
     void writeKeys(const QString &section, const ProfileEntries &entries) override;
 
     QString path() const { return m_path; }
+    static QString savingPathFor(const QString &settingsPath);
 
 private:
+    void writeWhole(const QByteArray &bytes, const struct stat *old);
+
     QString m_path;
     qint64 m_maxBytes;
     int m_lockWaitMs;

@@ -121,26 +121,44 @@ NetworkManagerName::NetworkManagerName(QDBusConnection bus, int callTimeoutMs)
 
 QString NetworkManagerName::GetNetworkSSID()
 {
-    if (!m_bus.isConnected())
-        return {};
+    return ask(false).ssid;
+}
+
+NetworkManagerName::Status NetworkManagerName::status()
+{
+    return ask(true);
+}
+
+NetworkManagerName::Status NetworkManagerName::ask(bool withInterface)
+{
+    Status status;
+    status.bus = m_bus.isConnected();
+    if (!status.bus)
+        return status;
     Query query(m_bus, m_callTimeoutMs);
     const auto devices = query.devices();
     if (!devices)
-        return {};
+        return status;
+    status.manager = true;
 
     for (const QDBusObjectPath &device : *devices) {
         const auto type =
             query.property<uint>(device.path(), kDeviceIface, QStringLiteral("DeviceType"));
         if (!type)
-            return {};
+            return status;
         if (*type != kDeviceTypeWifi)
             continue;
 
         // The first Wi-Fi device decides; later ones are never looked at.
+        status.wifiDevice = true;
+        if (withInterface)
+            status.interface =
+                query.property<QString>(device.path(), kDeviceIface, QStringLiteral("Interface"))
+                    .value_or(QString());
         const auto state =
             query.property<uint>(device.path(), kDeviceIface, QStringLiteral("State"));
         if (!state || *state != kDeviceStateActivated)
-            return {};
+            return status;
         auto accessPoint =
             query.objectPath(device.path(), kWirelessIface, QStringLiteral("ActiveAccessPoint"));
         if (!accessPoint) {
@@ -151,10 +169,12 @@ QString NetworkManagerName::GetNetworkSSID()
                     query.objectPath(*active, kActiveIface, QStringLiteral("SpecificObject"));
         }
         if (!accessPoint)
-            return {};
+            return status;
         const auto ssid =
             query.property<QByteArray>(*accessPoint, kAccessPointIface, QStringLiteral("Ssid"));
-        return ssid ? DecodeSsidBytes(*ssid) : QString();
+        status.ssid = ssid ? DecodeSsidBytes(*ssid) : QString();
+        status.connected = !status.ssid.isEmpty();
+        return status;
     }
-    return {};
+    return status;
 }

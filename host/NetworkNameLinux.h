@@ -23,7 +23,21 @@ public:
                                 int callTimeoutMs = DefaultCallTimeoutMs);
     QString GetNetworkSSID() override;
 
+    // How far the answer got, for a check of this computer.
+    struct Status
+    {
+        bool bus = false;        // the system bus is reachable
+        bool manager = false;    // NetworkManager answered
+        bool wifiDevice = false; // it has a Wi-Fi device
+        bool connected = false;  // which is activated on an access point
+        QString interface;       // that device's interface ("wlan0")
+        QString ssid;
+    };
+    Status status();
+
 private:
+    Status ask(bool withInterface);
+
     QDBusConnection m_bus;
     int m_callTimeoutMs;
 };

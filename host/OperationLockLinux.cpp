@@ -1,5 +1,7 @@
 #include "host/OperationLock.h"
 
+#include "host/FolderOwner.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -26,17 +28,13 @@ OperationLock::Outcome OperationLock::tryTake()
     if (m_fd >= 0)
         return Outcome::Taken;
     const QByteArray path = QFile::encodeName(lockPath());
-    int fd;
-    do {
-        // Read access is all flock needs: a lock file another user left still serves.
-        fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    } while (fd < 0 && errno == EINTR);
+    QString why;
+    const int fd = OpenLockFile(path, &why);
     if (fd < 0) {
-        m_error = QStringLiteral("cannot create the lock file %1: %2")
-                      .arg(QDir::toNativeSeparators(lockPath()), qt_error_string(errno));
+        m_error = QStringLiteral("cannot use the lock file %1: %2")
+                      .arg(QDir::toNativeSeparators(lockPath()), why);
         return Outcome::Unavailable;
     }
-    (void)::fchmod(fd, 0644);
     int result;
     do {
         result = ::flock(fd, LOCK_EX | LOCK_NB);

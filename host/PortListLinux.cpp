@@ -1,9 +1,11 @@
 #include "host/PortListLinux.h"
 
+#include "host/HostLog.h"
 #include "host/SerialDevice.h"
 
 #include <QDir>
 #include <QSerialPortInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <map>
@@ -29,18 +31,32 @@ PortListLinux::PortListLinux(QString portsDir, PresentPorts present)
 QStringList PortListLinux::mappedPorts() const
 {
     std::map<int, QString> byNumber;
-    const QDir dir(m_portsDir);
+    QDir dir(m_portsDir);
     if (m_portsDir.isEmpty() || !dir.exists())
         return {};
-    const QStringList names =
-        dir.entryList({QStringLiteral("COM*")}, QDir::Files | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &name : names) {
+    dir.setFilter(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : dir.entryList()) {
+        if (!name.startsWith(QStringLiteral("COM"), Qt::CaseInsensitive))
+            continue;
         bool ok = false;
         const QString digits = name.mid(3);
         const int number = digits.toInt(&ok);
-        // Only plain "COM<N>" names: "COM05" or "COM5.bak" would not map back.
-        if (ok && number > 0 && digits == QString::number(number))
+        // Only plain "COM<N>" names with N from 1 to 99 map back to their
+        // entry: "com5" is not what port 5 opens, "COM05" or "COM5.bak" would
+        // not read back, and "COM100" reads as port 0 in the port box.
+        if (name.startsWith(QStringLiteral("COM")) && ok && digits == QString::number(number) &&
+            number >= 1 && number <= 99) {
             byNumber.emplace(number, name);
+            continue;
+        }
+        static QSet<QString> told; // once per entry, not at every refill
+        if (!told.contains(dir.filePath(name))) {
+            told.insert(dir.filePath(name));
+            qCWarning(lcHost).noquote()
+                << QStringLiteral("ports folder entry \"%1\" left out: only COM1 to COM99 can be "
+                                  "used")
+                       .arg(QDir::toNativeSeparators(dir.filePath(name)));
+        }
     }
     QStringList result;
     for (const auto &entry : byNumber)

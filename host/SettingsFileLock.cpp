@@ -1,5 +1,6 @@
 #include "host/SettingsFileLock.h"
 
+#include "host/FolderOwner.h"
 #include "host/SettingsWriteError.h"
 
 #include <QDeadlineTimer>
@@ -16,20 +17,6 @@
 namespace {
 
 constexpr unsigned long kRetryMs = 10;
-
-// Read access is all flock needs, so a lock file that another user left
-// behind (a crash under sudo) still serves. Readable by all whatever the
-// umask; only its owner can change that, so a failure there is no error.
-int OpenLockFile(const QByteArray &path)
-{
-    int fd;
-    do {
-        fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    } while (fd < 0 && errno == EINTR);
-    if (fd >= 0)
-        (void)::fchmod(fd, 0644);
-    return fd;
-}
 
 // Whether fd is still the file at path: the holder before us may have
 // removed it after we opened it.
@@ -53,14 +40,13 @@ SettingsFileLock::SettingsFileLock(const QString &settingsPath, int waitMs)
 {
     const QDeadlineTimer deadline(waitMs);
     for (;;) {
-        const int fd = OpenLockFile(m_lockPath);
-        if (fd < 0) {
-            const int error = errno;
+        QString why;
+        const int fd = OpenLockFile(m_lockPath, &why);
+        if (fd < 0)
             throw SettingsWriteError(
-                settingsPath, QStringLiteral("cannot create its lock file %1: %2")
-                                  .arg(QDir::toNativeSeparators(QFile::decodeName(m_lockPath)),
-                                       qt_error_string(error)));
-        }
+                settingsPath,
+                QStringLiteral("cannot use its lock file %1: %2")
+                    .arg(QDir::toNativeSeparators(QFile::decodeName(m_lockPath)), why));
         int result;
         do {
             result = ::flock(fd, LOCK_EX | LOCK_NB);

@@ -5,6 +5,8 @@
 
 #ifdef Q_OS_WIN
 #include "win32/Folders.h"
+#else
+#include "host/FolderOwner.h"
 #endif
 
 QString UserConfigBase()
@@ -37,7 +39,8 @@ QString SettingsDirectory(const QString &base)
     return QDir::fromNativeSeparators(QString::fromStdWString(
         win32::SettingsFolder(QDir::toNativeSeparators(base).toStdWString())));
 #else
-    const auto usable = [](const QString &dir) { return QDir().mkpath(dir); };
+    // Made folders belong to the owner of the folder they are made in.
+    const auto usable = [](const QString &dir) { return MakeFolders(dir); };
     const QString full =
         JoinPath(JoinPath(base, QStringLiteral("Tarvelle")), QStringLiteral("Zorvex"));
     if (usable(full))

@@ -11,13 +11,21 @@ constexpr char kBytesPrefix[] = "Escaped Wi-Fi name (bytes hex) ";
 static_assert(sizeof(kUtf8Prefix) - 1 + 2 > 32, "escaped names must outgrow SSIDs");
 static_assert(sizeof(kBytesPrefix) - 1 + 2 > 32, "escaped names must outgrow SSIDs");
 
-bool BreaksALine(const QString &ssid)
+bool IsBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f';
+}
+
+// Whether the name cannot stand in a header as it is: a line break or zero
+// character would break the line, and the file trims blanks at a name's ends,
+// so " Lab" would meet "Lab".
+bool CannotStandAsIs(const QString &ssid)
 {
     for (const QChar c : ssid) {
         if (c == u'\n' || c == u'\r' || c == u'\0')
             return true;
     }
-    return false;
+    return !ssid.isEmpty() && (IsBlank(ssid.front()) || IsBlank(ssid.back()));
 }
 
 QString Hex(const QByteArray &bytes)
@@ -47,7 +55,7 @@ QString SectionNameForSsid(const QString &ssid)
 {
     if (SsidHoldsRawBytes(ssid))
         return QLatin1String(kBytesPrefix) + Hex(SsidBytes(ssid));
-    if (BreaksALine(ssid))
+    if (CannotStandAsIs(ssid))
         return QLatin1String(kUtf8Prefix) + Hex(ssid.toUtf8());
     return ssid;
 }
@@ -57,7 +65,7 @@ QString SsidForSectionName(const QString &section)
     QByteArray bytes;
     QString ssid;
     if (HexAfter(section, QLatin1String(kUtf8Prefix), &bytes))
-        ssid = QString::fromUtf8(bytes);
+        ssid = SsidFromBytes(bytes); // keeps a leading U+FEFF, which fromUtf8 drops
     else if (HexAfter(section, QLatin1String(kBytesPrefix), &bytes))
         ssid = SsidFromBytes(bytes);
     else

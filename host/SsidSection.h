@@ -8,7 +8,9 @@
 // versions and from Windows keep working. Two kinds of SSID cannot stand
 // there as they are:
 // - one holding a line break, a carriage return or a zero character would
-//   write a broken header and stray lines. It is stored under
+//   write a broken header and stray lines, and one with a blank (space, tab,
+//   ...) at either end would meet the network named without it, as the file
+//   trims names. It is stored under
 //     "Escaped Wi-Fi name (UTF-8 hex) " + its UTF-8 bytes in upper-case hex,
 //   for example "Escaped Wi-Fi name (UTF-8 hex) 410A42" for "A", LF, "B";
 // - one holding bytes that are not UTF-8 (see SsidText.h) has no text of its

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -82,6 +83,8 @@ void TestZorvexProcess::endsOnSignal_data()
     QTest::newRow("full disk") << "full disk" << SIGTERM;
     QTest::newRow("settings file is a folder") << "folder" << SIGTERM;
     QTest::newRow("file over the size limit") << "oversized" << SIGTERM;
+    // Opening a named pipe for reading would wait for a writer forever.
+    QTest::newRow("save lock is a named pipe") << "fifo lock" << SIGTERM;
 }
 
 void TestZorvexProcess::endsOnSignal()
@@ -101,6 +104,9 @@ void TestZorvexProcess::endsOnSignal()
         QVERIFY(QDir().mkpath(ini));
     } else if (file == QLatin1String("oversized")) {
         QVERIFY(WriteAll(ini, kOther + "Padding=" + QByteArray(4 * 1024 * 1024, 'p') + "\r\n"));
+    } else if (file == QLatin1String("fifo lock")) {
+        QVERIFY(WriteAll(ini, kOther));
+        QCOMPARE(::mkfifo(QFile::encodeName(ini + QStringLiteral(".lock")).constData(), 0644), 0);
     } else if (file == QLatin1String("full disk")) {
         full = std::make_unique<FullDisk>(dir);
         if (!full->mounted()) {

@@ -85,13 +85,14 @@ void TestPortNumbers::mappedPortWins()
 void TestPortNumbers::listOrder()
 {
     QTemporaryDir dir;
-    for (const char *name : {"COM12", "COM3", "COM05", "COMX", "COM7.bak"}) {
+    for (const char *name :
+         {"COM12", "COM3", "COM05", "COMX", "COM7.bak", "com14", "COM100", "COM0", "COM99"}) {
         QFile f(dir.filePath(QLatin1String(name)));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
     QVERIFY(QFile::link(QStringLiteral("/nonexistent"), dir.filePath(QStringLiteral("COM40"))));
     PortListLinux list(dir.path());
-    QCOMPARE(list.mappedPorts(), QStringList({"COM3", "COM12", "COM40"}));
+    QCOMPARE(list.mappedPorts(), QStringList({"COM3", "COM12", "COM40", "COM99"}));
     QCOMPARE(PortListLinux::systemPorts({{"ttyACM0", {}, {}},
                                          {"ttyUSB1", {}, {}},
                                          {"ttyS0", {}, {}},

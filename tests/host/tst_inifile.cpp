@@ -127,9 +127,15 @@ void TestIniFile::read_data()
                                          << "Port" << QByteArray("5");
     QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBF[Home]\nPort=5\n") << "Home"
                                            << "Port" << QByteArray("5");
-    QTest::newRow("non-ASCII name in other case")
+    // As the profile service compares: only A-Z and a-z are one letter.
+    QTest::newRow("non-ASCII name in other case is another name")
         << QByteArray("[CAF\xC3\x89]\nPort=5\n") << "caf\xC3\xA9"
+        << "Port" << kAbsent;
+    QTest::newRow("ASCII part in other case")
+        << QByteArray("[CAF\xC3\xA9]\nPort=5\n") << "caf\xC3\xA9"
         << "Port" << QByteArray("5");
+    QTest::newRow("Kelvin sign is no k") << QByteArray("[\xE2\x84\xAA]\nPort=5\n") << "k"
+                                         << "Port" << kAbsent;
     QTest::newRow("Latin-1 line") << QByteArray("[Caf\xE9]\nPort=5\n") << "Caf\xC3\xA9"
                                   << "Port" << QByteArray("5");
     QTest::newRow("UTF-16LE") << Utf16Le(QStringLiteral("[Café]\r\nPort=5\r\n")) << "Café"
@@ -140,9 +146,17 @@ void TestIniFile::read_data()
                                        << "Port" << QByteArray("5");
     QTest::newRow("UTF-16BE, CR only") << Utf16Be(QStringLiteral("[Home]\rPort=5")) << "Home"
                                        << "Port" << QByteArray("5");
-    // While an LF follows, a CR is part of the line, as the profile service reads.
-    QTest::newRow("CR inside a line while an LF follows")
-        << QByteArray("[Home]\rPort=5\nX=1\n") << "Home"
+    // A lone CR ends a line wherever it stands, as the profile service reads.
+    QTest::newRow("lone CR in an LF file") << QByteArray("[Lab]\nArvik-60=1\rProtocol=1\n") << "Lab"
+                                           << "Protocol" << QByteArray("1");
+    QTest::newRow("lone CR in an LF file, the key before it")
+        << QByteArray("[Lab]\nArvik-60=1\rProtocol=1\n") << "Lab"
+        << "Arvik-60" << QByteArray("1");
+    QTest::newRow("lone CR before a header in a CR LF file")
+        << QByteArray("[Lab]\r\nActive=Serial\r\n;note\r[Office]\r\nActive=WiFi\r\n") << "Office"
+        << "Active" << QByteArray("WiFi");
+    QTest::newRow("key without value reads as missing, first wins")
+        << QByteArray("[Home]\nPort\nPort=5\n") << "Home"
         << "Port" << kAbsent;
     QTest::newRow("CR ends lines after the last LF")
         << QByteArray("[Work]\nX=1\n[Home]\rPort=5") << "Home"
@@ -255,10 +269,61 @@ void TestIniFile::write_data()
     QTest::newRow("CR only, key replaced in place") << QByteArray("[Home]\rPort=1\rX=2") << "Home"
                                                     << "Port"
                                                     << "5" << QByteArray("[Home]\rPort=5\rX=2");
+    QTest::newRow("UTF-16LE of odd length: added text on whole units, stray byte last")
+        << QByteArray("\xFF\xFE[\0W\0]\0\r\0\n\0X", 13) << "Home"
+        << "Port"
+        << "5"
+        << QByteArray("\xFF\xFE[\0W\0]\0\r\0\n\0\r\0\n\0[\0H\0o\0m\0e\0]\0\r\0\n\0P\0o\0r\0t\0=\0"
+                      "5\0\r\0\n\0X",
+                      49);
     QTest::newRow("UTF-16BE, CR only, new section")
         << Utf16Be(QStringLiteral("[Work]\rX=1")) << "Home"
         << "Port"
         << "5" << Utf16Be(QStringLiteral("[Work]\rX=1\r\r[Home]\rPort=5\r"));
+    QTest::newRow("lone CR: keys of the next section stay there")
+        << QByteArray("[Lab]\nActive=Serial\n;note\r[Office]\nAutoscan=1\rArvik-60=1\n") << "Lab"
+        << "Autoscan"
+        << "0"
+        << QByteArray(
+               "[Lab]\nActive=Serial\n;note\rAutoscan=0\n[Office]\nAutoscan=1\rArvik-60=1\n");
+    QTest::newRow("lone CR: key rewritten up to the CR")
+        << QByteArray("[Lab]\nArvik-60=1\rProtocol=1\n") << "Lab"
+        << "Arvik-60"
+        << "0" << QByteArray("[Lab]\nArvik-60=0\rProtocol=1\n");
+    QTest::newRow("lone CR at the end: new key on a line of its own")
+        << QByteArray("[Lab]\nComPort=5\r") << "Lab"
+        << "HostStr"
+        << "127.0.0.1" << QByteArray("[Lab]\nComPort=5\rHostStr=127.0.0.1\n");
+    QTest::newRow("key without value filled in place")
+        << QByteArray("[Home]\nPort\r\nX=1\r\n") << "Home"
+        << "Port"
+        << "5" << QByteArray("[Home]\nPort=5\r\nX=1\r\n");
+    // Encodings: new text in the file's own.
+    QTest::newRow("Windows-1252 file gets a Windows-1252 section")
+        << QByteArray("[Caf\xE9]\r\nPort=1\r\n") << "Th\xC3\xA9"
+        << "Port"
+        << "5" << QByteArray("[Caf\xE9]\r\nPort=1\r\n\r\n[Th\xE9]\r\nPort=5\r\n");
+    QTest::newRow("ASCII file with CR LF taken as Windows-1252")
+        << QByteArray("[Work]\r\nX=1\r\n") << "Caf\xC3\xA9 \xE2\x82\xAC"
+        << "Port"
+        << "5" << QByteArray("[Work]\r\nX=1\r\n\r\n[Caf\xE9 \x80]\r\nPort=5\r\n");
+    QTest::newRow("ASCII file with LF stays UTF-8")
+        << QByteArray("[Work]\nX=1\n") << "Caf\xC3\xA9"
+        << "Port"
+        << "5" << QByteArray("[Work]\nX=1\n\n[Caf\xC3\xA9]\nPort=5\n");
+    QTest::newRow("UTF-8 file stays UTF-8")
+        << QByteArray("[Caf\xC3\xA9]\r\nPort=1\r\n") << "Th\xC3\xA9"
+        << "Port"
+        << "5" << QByteArray("[Caf\xC3\xA9]\r\nPort=1\r\n\r\n[Th\xC3\xA9]\r\nPort=5\r\n");
+    QTest::newRow("Windows-1252 file too small for a name becomes UTF-16LE")
+        << QByteArray("[Caf\xE9]\r\nPort=1\rX\n") << "\xE6\x9D\xB1"
+        << "Port"
+        << "5" << Utf16Le(QStringLiteral("[Café]\r\nPort=1\rX\n\r\n[\u6771]\r\nPort=5\r\n"));
+    // "é" in Windows-1252 after "Ã" is C3 A9, which reads as UTF-8 "é".
+    QTest::newRow("Windows-1252 bytes that would read as other text: UTF-16LE")
+        << QByteArray("[W\xE9]\r\n") << "\xC3\x83\xC2\xA9"
+        << "Port"
+        << "5" << Utf16Le(QStringLiteral("[Wé]\r\n\r\n[\u00C3\u00A9]\r\nPort=5\r\n"));
     QTest::newRow("Windows-1252 line kept byte for byte")
         << QByteArray("[Caf\xE9]\r\nPort=1\r\n") << "Caf\xC3\xA9"
         << "Port"

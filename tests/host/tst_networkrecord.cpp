@@ -155,8 +155,13 @@ void TestNetworkRecord::sectionName_data()
                               << "";
     QTest::newRow("equals and semicolon") << "a=b;c"
                                           << "";
-    QTest::newRow("blanks and tab") << " a b\t"
-                                    << "";
+    QTest::newRow("blanks inside") << "a b\tc"
+                                   << "";
+    // The file trims a name's ends: " a b" would meet "a b".
+    QTest::newRow("blanks and tab at the ends") << " a b\t"
+                                                << "Escaped Wi-Fi name (UTF-8 hex) 2061206209";
+    QTest::newRow("byte-order mark first") << QString(QChar(0xFEFF)) + "a\n"
+                                           << "Escaped Wi-Fi name (UTF-8 hex) EFBBBF610A";
     QTest::newRow("non-ASCII") << "Café ☕"
                                << "";
     QTest::newRow("32 characters") << QString(32, u'x') << "";

@@ -126,8 +126,9 @@ void TestSettingsFile::networksKeepTheirOwnSections()
     QFETCH(QString, shown);
     EndToEnd world(m_network);
     // Had the program taken the neighbour's section, it would probe COM97.
-    const QString before = QLatin1Char('[') + neighbour +
-                           QStringLiteral("]\r\nComPort=97\r\nActive=Serial\r\nAutoscan=1\r\n");
+    // A file made here (LF line ends), so new names go in as UTF-8.
+    const QString before =
+        QLatin1Char('[') + neighbour + QStringLiteral("]\nComPort=97\nActive=Serial\nAutoscan=1\n");
     QVERIFY(world.prepare(ssid, before));
     const QString path = QDir(world.windows.configDir()).filePath(QStringLiteral("Zorva.ini"));
 
@@ -142,7 +143,7 @@ void TestSettingsFile::networksKeepTheirOwnSections()
 
     // The neighbour's section as it was, this network's own after it.
     const QByteArray after = ReadAll(path);
-    QVERIFY2(after.startsWith(QByteArray(before.toUtf8() + "\r\n[" + section.toUtf8() + "]\r\n")),
+    QVERIFY2(after.startsWith(QByteArray(before.toUtf8() + "\n[" + section.toUtf8() + "]\n")),
              after.constData());
     IniFileStore store(path);
     const NetworkRecord own = LoadNetworkRecord(store, world.name.GetNetworkSSID());

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// What reaches the terminal: a line in the locale's encoding with every
+// control character but tab shown as \xHH. Names come from outside (a nearby access
+// point chooses its SSID); raw, an escape sequence in one could retitle or
+// clear the user's terminal.
+QByteArray TerminalText(const QString &line);
+
+// The program's arguments byte for byte: each as the SSID of those bytes
+// would be held (host/SsidText.h), so a --network name that is not UTF-8, or
+// that starts with a byte-order mark, names exactly the network of those bytes.
+QStringList ArgumentsFromBytes(int argc, char *argv[]);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "host/DoctorCheck.h"
+
+#include <QByteArray>
+
+// The remembered controller address: a Host and Port the program can use,
+// and a Host on the network the computer's Wi-Fi is connected to rather than
+// behind a default route somewhere else. Sends nothing.
+
+DoctorCheck CheckAddress(const QString &host, const QString &portText);
+
+// routes is the kernel's IPv4 routing table as /proc/net/route gives it;
+// wifiInterface the connected Wi-Fi device ("wlan0"), empty when none.
+DoctorCheck CheckRoute(const QString &host, const QByteArray &routes, const QString &wifiInterface);
+
+QByteArray SystemRoutes(); // /proc/net/route

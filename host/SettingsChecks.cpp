@@ -1,0 +1,150 @@
+#include "host/SettingsChecks.h"
+
+#include "host/FileFacts.h"
+#include "host/OperationLock.h"
+#include "host/SettingsFileLock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString Native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString Me()
+{
+    return UserName(::getuid());
+}
+
+// What to do when this user cannot write or read something of theirs.
+QString TakeBackRemedy(const QString &path, const struct stat &status)
+{
+    if (status.st_uid != ::getuid())
+        return QStringLiteral("it belongs to %1: give it back to yourself with "
+                              "\"sudo chown %2 %3\"")
+            .arg(UserName(status.st_uid), Me(), Native(path));
+    return QStringLiteral("give yourself access with \"chmod u+rw %1\"").arg(Native(path));
+}
+
+DoctorCheck CheckFolder(const QString &dir)
+{
+    const QString id = QStringLiteral("settings.folder");
+    struct stat status = {};
+    if (::stat(QFile::encodeName(dir).constData(), &status) != 0)
+        return Failed(id,
+                      QStringLiteral("the settings folder %1 does not exist and cannot be made")
+                          .arg(Native(dir)),
+                      QStringLiteral("check that your configuration folder (%1) is yours and "
+                                     "writable")
+                          .arg(Native(QFileInfo(dir).absolutePath())));
+    if (!S_ISDIR(status.st_mode))
+        return Failed(
+            id, QStringLiteral("%1 is %2, not a folder").arg(Native(dir), FileKind(status.st_mode)),
+            QStringLiteral("move it away (\"mv %1 %1.old\")").arg(Native(dir)));
+    const QString owner = UserName(status.st_uid);
+    if (::access(QFile::encodeName(dir).constData(), W_OK | X_OK) != 0)
+        return Failed(id,
+                      QStringLiteral("the settings folder %1 (owner %2) is not writable for %3")
+                          .arg(Native(dir), owner, Me()),
+                      TakeBackRemedy(dir, status));
+    return Passed(
+        id,
+        QStringLiteral("the settings folder %1 (owner %2) is writable").arg(Native(dir), owner));
+}
+
+DoctorCheck CheckFile(const QString &path, qint64 maxBytes)
+{
+    const QString id = QStringLiteral("settings.file");
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        if (errno == ENOENT && !QFileInfo(path).isSymLink())
+            return Passed(
+                id,
+                QStringLiteral("%1 is not there yet; the first save makes it").arg(Native(path)));
+        return Failed(
+            id,
+            QStringLiteral("%1 cannot be looked at: %2").arg(Native(path), qt_error_string(errno)),
+            QStringLiteral("remove the broken link or entry: \"rm %1\"").arg(Native(path)));
+    }
+    if (!S_ISREG(status.st_mode))
+        return Failed(id,
+                      QStringLiteral("%1 is %2, not a settings file")
+                          .arg(Native(path), FileKind(status.st_mode)),
+                      QStringLiteral("move it away (\"mv %1 %1.old\"); the next save makes a new "
+                                     "file")
+                          .arg(Native(path)));
+    const QString owner = UserName(status.st_uid);
+    if (::access(QFile::encodeName(path).constData(), R_OK | W_OK) != 0)
+        return Failed(id,
+                      QStringLiteral("%1 (owner %2) is not readable and writable for %3")
+                          .arg(Native(path), owner, Me()),
+                      TakeBackRemedy(path, status));
+    if (status.st_size > maxBytes)
+        return Failed(id,
+                      QStringLiteral("%1 is %2 bytes, more than the %3 the utility saves into")
+                          .arg(Native(path))
+                          .arg(status.st_size)
+                          .arg(maxBytes),
+                      QStringLiteral("remove the sections of networks you no longer use, or move "
+                                     "the file away"));
+    return Passed(id, QStringLiteral("%1 (owner %2, %3 bytes) is readable and writable")
+                          .arg(Native(path), owner)
+                          .arg(status.st_size));
+}
+
+DoctorCheck CheckLockFile(const QString &id, const QString &path, const QString &heldMeans)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status = {};
+    if (::lstat(name.constData(), &status) != 0)
+        return Passed(id, QStringLiteral("%1 is free (made when needed)").arg(Native(path)));
+    if (!S_ISREG(status.st_mode))
+        return Failed(
+            id,
+            QStringLiteral("%1 is %2, where a lock file must be a regular file")
+                .arg(Native(path), FileKind(status.st_mode)),
+            QStringLiteral("remove it: \"%1 %2\"")
+                .arg(S_ISDIR(status.st_mode) ? QStringLiteral("rm -r") : QStringLiteral("rm"),
+                     Native(path)));
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return Failed(
+            id, QStringLiteral("%1 cannot be opened: %2").arg(Native(path), qt_error_string(errno)),
+            TakeBackRemedy(path, status));
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd); // and with it the lock just taken
+    if (!free) {
+        const QString holder = LockHolder(status.st_dev, status.st_ino);
+        return Failed(id,
+                      QStringLiteral("%1 is locked by %2: %3")
+                          .arg(Native(path),
+                               holder.isEmpty() ? QStringLiteral("another program") : holder,
+                               heldMeans),
+                      QStringLiteral("wait for it to finish, or end that program"));
+    }
+    return Passed(id, QStringLiteral("%1 is free").arg(Native(path)));
+}
+
+} // namespace
+
+DoctorChecks CheckSettingsFiles(const QString &iniPath, qint64 maxBytes)
+{
+    DoctorChecks checks;
+    checks << CheckFolder(QFileInfo(iniPath).absolutePath());
+    checks << CheckFile(iniPath, maxBytes);
+    checks << CheckLockFile(QStringLiteral("settings.busy"), OperationLock::lockPathFor(iniPath),
+                            QStringLiteral("it is talking to the controller"));
+    checks << CheckLockFile(QStringLiteral("settings.lock"), SettingsFileLock::lockPathFor(iniPath),
+                            QStringLiteral("it is saving the settings"));
+    return checks;
+}

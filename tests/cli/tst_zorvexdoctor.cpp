@@ -1,0 +1,283 @@
+#include "CtlProcess.h"
+#include "FileBytes.h"
+#include "NetworkManagerMock.h"
+#include "TempConfig.h"
+
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// What a row does to the computer before zorvexctl doctor looks at it.
+enum class Fault
+{
+    None,
+    NoBus,
+    NoNetworkManager,
+    HungNetworkManager,
+    WiredOnly,
+    PortOnlyForRoot, // mode 0600, checked as an unprivileged user
+    PortForItsGroup, // mode 0660 for a group the user is not in
+    PortHeld,
+    PipeAsLock,
+    ModemManager,
+};
+
+// The failed checks, without the machine's own serial ports (whatever this
+// computer has besides the test's COM97).
+QStringList FailedIds(const QJsonObject &report)
+{
+    QStringList failed;
+    for (const QJsonValue value : report.value("checks").toArray()) {
+        const QJsonObject check = value.toObject();
+        const QString id = check.value("id").toString();
+        const bool ownPort = id.startsWith("serial.COM") && id != "serial.COM97";
+        if (!check.value("ok").toBool() && !ownPort)
+            failed << id;
+    }
+    return failed;
+}
+
+QString Remedy(const QJsonObject &report, const QString &id)
+{
+    for (const QJsonValue value : report.value("checks").toArray()) {
+        if (value.toObject().value("id").toString() == id)
+            return value.toObject().value("found").toString() + " | " +
+                   value.toObject().value("remedy").toString();
+    }
+    return {};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
+
+// zorvexctl doctor as a process, on computers that lack one thing each: its
+// ✗ with the right remedy, the other checks passing, the exit status and the
+// JSON saying so.
+class TestZorvexDoctor : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void findings_data();
+    void findings();
+    void plainOutput_data();
+    void plainOutput();
+    void interrupted();
+
+private:
+    NetworkManagerMock m_network;
+};
+
+void TestZorvexDoctor::initTestCase()
+{
+    QVERIFY2(m_network.start(), qPrintable(m_network.errorString()));
+}
+
+void TestZorvexDoctor::init()
+{
+    if (!m_network.startService())
+        QFAIL("NetworkManager's stand-in did not come back");
+    m_network.resumeService();
+    QVERIFY(m_network.setWifiNetwork("Lab"));
+}
+
+void TestZorvexDoctor::findings_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QStringList>("failed");
+    QTest::addColumn<QString>("remedy"); // a word of the failed check's finding or remedy
+
+    QTest::newRow("all well") << Fault::None << QStringList() << QString();
+    QTest::newRow("no system bus")
+        << Fault::NoBus << QStringList{"wifi.bus"} << "systemctl start dbus";
+    QTest::newRow("no NetworkManager")
+        << Fault::NoNetworkManager << QStringList{"wifi.networkmanager"}
+        << "systemctl start NetworkManager";
+    QTest::newRow("NetworkManager that never answers")
+        << Fault::HungNetworkManager << QStringList{"wifi.networkmanager"} << "--network NAME";
+    QTest::newRow("wired only") << Fault::WiredOnly << QStringList{"wifi.connected"}
+                                << "no Wi-Fi device";
+    // The private bus takes only its own user: another user finds no bus.
+    QTest::newRow("port only its owner may open")
+        << Fault::PortOnlyForRoot << QStringList{"wifi.bus", "serial.COM97"} << "";
+    QTest::newRow("port for a group the user is not in")
+        << Fault::PortForItsGroup << QStringList{"wifi.bus", "serial.COM97"} << "";
+    QTest::newRow("port held by another program")
+        << Fault::PortHeld << QStringList{"serial.COM97"} << "zorvex-portholder";
+    QTest::newRow("named pipe as the operation lock")
+        << Fault::PipeAsLock << QStringList{"settings.busy"} << "a named pipe";
+    QTest::newRow("ModemManager running")
+        << Fault::ModemManager << QStringList{"serial.modemmanager"} << "ID_MM_DEVICE_IGNORE";
+}
+
+void TestZorvexDoctor::findings()
+{
+    QFETCH(Fault, fault);
+    QFETCH(QStringList, failed);
+    QFETCH(QString, remedy);
+    const bool unprivileged = fault == Fault::PortOnlyForRoot || fault == Fault::PortForItsGroup;
+    if (unprivileged && ::geteuid() != 0)
+        QSKIP("needs root to run zorvexctl as another user");
+
+    TempConfig config;
+    const QString dir = config.path() + "/Tarvelle/Zorvex";
+    // A serial device nobody holds: a pseudo-terminal whose other side this test keeps.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    QVERIFY(master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0);
+    const auto closeMaster = qScopeGuard([master] { ::close(master); });
+    QVERIFY(QDir().mkpath(dir + "/ports"));
+    QVERIFY(QFile::link(QString::fromLocal8Bit(::ptsname(master)), dir + "/ports/COM97"));
+    QVERIFY(WriteAll(dir + "/Zorva.ini", "[Lab]\nComPort=97\nHostStr=127.0.0.1\nPort=54372\n"));
+    const QString device = QFileInfo(dir + "/ports/COM97").canonicalFilePath();
+
+    QStringList command{QStringLiteral(ZORVEXCTL_PROGRAM), "--json", "doctor"};
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcess holder;
+    QProcess modemManager;
+    switch (fault) {
+    case Fault::None:
+        break;
+    case Fault::NoBus:
+        env.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + config.path() + "/no-bus");
+        break;
+    case Fault::NoNetworkManager:
+        m_network.stopService();
+        break;
+    case Fault::HungNetworkManager:
+        m_network.pauseService();
+        break;
+    case Fault::WiredOnly:
+        QVERIFY(m_network.reset());
+        QVERIFY(!m_network.addWiredDevice("eth0").isEmpty());
+        break;
+    case Fault::PortOnlyForRoot:
+    case Fault::PortForItsGroup: {
+        const QByteArray name = QFile::encodeName(device);
+        QCOMPARE(::chown(name.constData(), 0, fault == Fault::PortForItsGroup ? 20 : 0), 0);
+        QCOMPARE(::chmod(name.constData(), fault == Fault::PortForItsGroup ? 0660 : 0600), 0);
+        // The settings are the unprivileged user's own.
+        QVERIFY(QProcess::execute("chown", {"-R", "65534:65534", config.path()}) == 0);
+        command = QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"} +
+                  command;
+        break;
+    }
+    case Fault::PortHeld:
+        holder.start(QStringLiteral(PORT_HOLDER), {device});
+        QVERIFY(holder.waitForReadyRead(10000));
+        break;
+    case Fault::PipeAsLock:
+        QCOMPARE(::mkfifo(QFile::encodeName(dir + "/Zorva.ini.busy").constData(), 0644), 0);
+        break;
+    case Fault::ModemManager: {
+        modemManager.start("/usr/bin/python3",
+                           {"-m", "dbusmock", "--system", "org.freedesktop.ModemManager1",
+                            "/org/freedesktop/ModemManager1", "org.freedesktop.ModemManager1"});
+        QDBusMessage ask =
+            QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                           "org.freedesktop.DBus", "NameHasOwner");
+        ask << QStringLiteral("org.freedesktop.ModemManager1");
+        QTRY_VERIFY_WITH_TIMEOUT(QDBusReply<bool>(m_network.bus().call(ask)).value(), 20000);
+        break;
+    }
+    }
+
+    QProcess ctl;
+    ctl.setProcessEnvironment(env);
+    ctl.start(command.takeFirst(), command);
+    // The event loop runs meanwhile: the simulator and the stand-ins live here.
+    QTRY_VERIFY_WITH_TIMEOUT(ctl.state() == QProcess::NotRunning, 60000);
+    holder.closeWriteChannel();
+    holder.waitForFinished(5000);
+    if (modemManager.state() != QProcess::NotRunning) {
+        modemManager.terminate();
+        modemManager.waitForFinished(5000);
+    }
+    const QByteArray out = ctl.readAllStandardOutput();
+    const QJsonObject report = QJsonDocument::fromJson(out).object();
+    QVERIFY2(!report.isEmpty(), out.constData());
+
+    QVERIFY2(FailedIds(report) == failed, out.constData());
+    QCOMPARE(ctl.exitCode(), failed.isEmpty() ? 0 : 1);
+    QCOMPARE(report.value("ok").toBool(), failed.isEmpty());
+    if (!failed.isEmpty())
+        QVERIFY2(Remedy(report, failed.last()).contains(remedy),
+                 qPrintable(Remedy(report, failed.last())));
+    if (fault == Fault::PortOnlyForRoot)
+        QVERIFY(Remedy(report, "serial.COM97").contains("only its owner may use it"));
+    if (fault == Fault::PortForItsGroup)
+        QVERIFY2(Remedy(report, "serial.COM97").contains("usermod -aG dialout nobody"),
+                 qPrintable(Remedy(report, "serial.COM97")));
+}
+
+void TestZorvexDoctor::plainOutput_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QByteArray>("pass");
+    QTest::addColumn<QByteArray>("fail");
+    QTest::newRow("UTF-8 terminal")
+        << "C.UTF-8" << QByteArray("\xE2\x9C\x93 ") << QByteArray("    \xE2\x86\x92 ");
+    QTest::newRow("ASCII terminal") << "C" << QByteArray("[ok] ") << QByteArray("    -> ");
+}
+
+void TestZorvexDoctor::plainOutput()
+{
+    QFETCH(QString, lang);
+    QFETCH(QByteArray, pass);
+    QFETCH(QByteArray, fail);
+    TempConfig config;
+    QVERIFY(QDir().mkpath(config.path() + "/Tarvelle/Zorvex"));
+    QVERIFY(WriteAll(config.path() + "/Tarvelle/Zorvex/Zorva.ini", "[Lab]\nHostStr=127.0.0.1\n"));
+    QCOMPARE(
+        ::mkfifo(QFile::encodeName(config.path() + "/Tarvelle/Zorvex/Zorva.ini.lock").constData(),
+                 0644),
+        0);
+    QProcess ctl;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", lang);
+    ctl.setProcessEnvironment(env);
+    ctl.start(QStringLiteral(ZORVEXCTL_PROGRAM), {"doctor"});
+    QTRY_VERIFY_WITH_TIMEOUT(ctl.state() == QProcess::NotRunning, 60000);
+    const QStringList lines = QString::fromUtf8(ctl.readAllStandardOutput()).split('\n');
+    QCOMPARE(ctl.exitCode(), 1);
+    const QString prefixPass = QString::fromUtf8(pass);
+    const qsizetype at = lines.indexOf(lines.filter("settings.lock").value(0));
+    QVERIFY(at >= 0 && at + 1 < lines.size());
+    QVERIFY2(!lines.at(at).startsWith(prefixPass), qPrintable(lines.at(at)));
+    QVERIFY2(lines.at(at + 1).startsWith(QString::fromUtf8(fail) + "remove it"),
+             qPrintable(lines.at(at + 1)));
+    QVERIFY2(lines.filter("wifi.connected").value(0).startsWith(prefixPass + "wifi.connected"),
+             qPrintable(lines.join('\n')));
+}
+
+// Ctrl+C ends it with 130, even while NetworkManager keeps it waiting.
+void TestZorvexDoctor::interrupted()
+{
+    TempConfig config;
+    m_network.pauseService();
+    CtlProcess ctl({"doctor"});
+    QTest::qWait(500);
+    ctl.signal(SIGINT);
+    const CtlResult result = ctl.finish(30000);
+    m_network.resumeService();
+    QCOMPARE(result.exitCode, 130);
+}
+
+QTEST_GUILESS_MAIN(TestZorvexDoctor)
+#include "tst_zorvexdoctor.moc"

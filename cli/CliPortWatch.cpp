@@ -140,8 +140,7 @@ int RunPortWatch(const CliOptions &options, const QString &portsDir)
     catchUp();
     if (!options.quiet) {
         // On the error output: the data stay lines of events only.
-        std::fputs("zorvexctl: watching for serial ports coming and going (Ctrl+C ends)\n",
-                   stderr);
+        std::fputs("zorvexctl: watching for serial ports coming and going (Ctrl+C ends)\n", stderr);
         std::fflush(stderr);
     }
     if (!outputGone)

@@ -35,7 +35,8 @@ PortListChangesLinux::PortListChangesLinux(QString portsDir, QStringList deviceF
         watchWhatExists(); // folders made during the burst
         Q_EMIT mayHaveChanged();
     });
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &PortListChangesLinux::changed);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this,
+            &PortListChangesLinux::changed);
     watchWhatExists();
 }
 

@@ -22,9 +22,10 @@ bool RefillPortBox(QComboBox *box, const QStringList &entries)
         return false;
     QLineEdit *field = box->lineEdit();
     const QString text = box->currentText();
-    const int chosen = box->currentIndex() >= 0 && box->currentText() == box->itemText(box->currentIndex())
-                           ? entries.indexOf(text)
-                           : -1;
+    const int chosen =
+        box->currentIndex() >= 0 && box->currentText() == box->itemText(box->currentIndex())
+            ? entries.indexOf(text)
+            : -1;
     const int cursor = field ? field->cursorPosition() : 0;
     const int selectionStart = field ? field->selectionStart() : -1;
     const int selectionLength = field ? field->selectedText().size() : 0;

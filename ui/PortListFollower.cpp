@@ -36,6 +36,8 @@ bool PortListFollower::eventFilter(QObject *watched, QEvent *event)
     if (watched == &m_form) {
         if (event->type() == QEvent::Show && !m_changes) {
             m_changes = m_services.makePortListChanges(PortsDirBeside(m_state.IniFilePath));
+            if (!m_changes)
+                return QObject::eventFilter(watched, event);
             m_changes->setParent(this); // found by tests; the pointer still owns it
             connect(m_changes.get(), &PortListChanges::mayHaveChanged, this,
                     &PortListFollower::changed);

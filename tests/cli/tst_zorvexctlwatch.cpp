@@ -43,10 +43,8 @@ struct Event
 
 char *toString(const Event &e)
 {
-    return QTest::toString(QStringLiteral("%1 %2 %3 %4")
-                               .arg(e.event, e.name)
-                               .arg(e.number)
-                               .arg(e.device));
+    return QTest::toString(
+        QStringLiteral("%1 %2 %3 %4").arg(e.event, e.name).arg(e.number).arg(e.device));
 }
 
 // The events among the lines that concern the test's ports folder: the
@@ -136,10 +134,10 @@ void TestZorvexctlWatch::eventsAsTheyCome()
         QTRY_COMPARE_WITH_TIMEOUT(seen(), expected, kLineMs);
     }
     ++expected;
-        QTRY_COMPARE_WITH_TIMEOUT(seen(), expected, kLineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(seen(), expected, kLineMs);
     QVERIFY(QFile::remove(com5));
     ++expected;
-        QTRY_COMPARE_WITH_TIMEOUT(seen(), expected, kLineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(seen(), expected, kLineMs);
 
     ::kill(pid_t(ctl.processId()), stopSignal);
     QVERIFY(ctl.waitForFinished(kLineMs));
@@ -171,9 +169,10 @@ void TestZorvexctlWatch::endsWhenTheReaderGoes()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("CTL"), QStringLiteral(ZORVEXCTL_PROGRAM));
     shell.setProcessEnvironment(env);
-    shell.start(QStringLiteral("/bin/bash"),
-                {QStringLiteral("-c"), QStringLiteral("\"$CTL\" ports --watch | head -n1 >/dev/null; "
-                                                      "echo \"${PIPESTATUS[0]}\"")});
+    shell.start(
+        QStringLiteral("/bin/bash"),
+        {QStringLiteral("-c"), QStringLiteral("\"$CTL\" ports --watch | head -n1 >/dev/null; "
+                                              "echo \"${PIPESTATUS[0]}\"")});
     QVERIFY(shell.waitForFinished(kLineMs));
     QCOMPARE(shell.readAllStandardOutput(), QByteArray("0\n"));
 }

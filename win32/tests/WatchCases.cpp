@@ -60,8 +60,9 @@ void WatchCases()
 
     CHECK_EQ("armed on the key", watch.Arm(), true);
     CHECK_EQ("nothing changed, nothing told", watch.Wait(0), false);
-    CHECK_EQ("reg add", RunReg(L"add HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM /v \\Device\\Serial5 "
-                               L"/t REG_SZ /d COM5 /f"),
+    CHECK_EQ("reg add",
+             RunReg(L"add HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM /v \\Device\\Serial5 "
+                    L"/t REG_SZ /d COM5 /f"),
              0);
     CHECK_EQ("a port added is told", watch.Wait(kChangeMs), true);
     CHECK_EQ("and listed", win32::SerialCommPorts(), std::vector<std::wstring>{L"COM5"});

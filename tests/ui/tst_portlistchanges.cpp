@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -132,6 +133,12 @@ void TestPortListChanges::followsDevices()
     QTRY_COMPARE_WITH_TIMEOUT(items(box), QStringList({"COM3"}), kNoticeMs);
     QCOMPARE(box->currentText(), QStringLiteral("COM41"));
     QCOMPARE(QApplication::focusWidget(), focused);
+
+    // Closed, the dialog watches nothing; showing it reads the list anyway.
+    QVERIFY(settings->findChild<PortListChanges *>());
+    QTest::mouseClick(settings->bClose, Qt::LeftButton);
+    QVERIFY(!settings->isVisible());
+    QVERIFY(!settings->findChild<PortListChanges *>());
 }
 
 void TestPortListChanges::keepsWhatTheUserHas_data()

@@ -2,6 +2,7 @@
 
 #include "app/QtUserPrompts.h"
 #include "host/NetworkNameSource.h"
+#include "host/PortListChanges.h"
 #include "host/PortListSource.h"
 #include "host/ProfileStore.h"
 #include "host/SettingsLocation.h"
@@ -15,6 +16,9 @@ Platform::Platform() : prompts(std::make_unique<QtUserPrompts>())
     // The system's sources, shared with the command line (host/SystemSources.h).
     setNetworkName(MakeSystemNetworkName());
     services.makePortList = [](const QString &portsDir) { return MakeSystemPortList(portsDir); };
+    services.makePortListChanges = [](const QString &portsDir) {
+        return MakeSystemPortListChanges(portsDir);
+    };
     services.makeProfileStore = [](const QString &iniFilePath) {
         return MakeSystemProfileStore(iniFilePath);
     };

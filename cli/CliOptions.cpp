@@ -33,6 +33,8 @@ QString CliHelpText()
         "\n"
         "Commands:\n"
         "  ports                  the serial ports as the settings dialog lists them\n"
+        "  ports --watch          then every port that comes or goes, one line each, until "
+        "Ctrl+C\n"
         "  status                 the current network and its remembered record\n"
         "  probe                  probe the remembered link, as the start-up check does\n"
         "  test-com [N]           Test COMx on COM N (default: the remembered port)\n"
@@ -53,6 +55,8 @@ QString CliHelpText()
         "  --no-wait        exit at once when another program is talking to the controller\n"
         "  --host H, --port P   the controller's address and port (test-wifi)\n"
         "  --probe          doctor: also probe the remembered Wi-Fi address once\n"
+        "  --watch          ports: keep watching; lines \"added|removed<TAB>entry<TAB>number"
+        "<TAB>device\"\n"
         "  --version        print the version\n"
         "  --help           print this help\n"
         "\n"
@@ -88,8 +92,9 @@ CliParse ParseCliOptions(const QStringList &arguments, CliOptions &options, QStr
     const QCommandLineOption version(QStringLiteral("version"), QString());
     const QCommandLineOption help(QStringLiteral("help"), QString());
     const QCommandLineOption probe(QStringLiteral("probe"), QString());
+    const QCommandLineOption watch(QStringLiteral("watch"), QString());
     parser.addOptions(
-        {network, json, noSave, quiet, yes, noWait, host, port, version, help, probe});
+        {network, json, noSave, quiet, yes, noWait, host, port, version, help, probe, watch});
 
     if (!parser.parse(arguments)) {
         error = parser.errorText();
@@ -143,6 +148,11 @@ CliParse ParseCliOptions(const QStringList &arguments, CliOptions &options, QStr
         return CliParse::Error;
     }
     options.probe = parser.isSet(probe);
+    if (parser.isSet(watch) && options.command != QLatin1String("ports")) {
+        error = QStringLiteral("--watch goes with ports only");
+        return CliParse::Error;
+    }
+    options.watch = parser.isSet(watch);
 
     options.networkGiven = parser.isSet(network);
     options.network = parser.value(network);

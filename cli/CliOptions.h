@@ -18,6 +18,7 @@ struct CliOptions
     bool yes = false;
     bool noWait = false;
     bool probe = false; // doctor --probe
+    bool watch = false; // ports --watch
 };
 
 // How the command line was read.

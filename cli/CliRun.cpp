@@ -4,6 +4,7 @@
 #include "cli/CliLog.h"
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
+#include "cli/CliPortWatch.h"
 #include "cli/TerminalHost.h"
 #include "cli/TerminalText.h"
 #include "host/ComPortNumber.h"
@@ -191,6 +192,8 @@ int RunCli(const QStringList &arguments)
     const QString portsDir = PortsDirBeside(iniPath);
     if (options.command == QLatin1String("doctor"))
         return RunDoctorCommand(options, iniPath, portsDir);
+    if (options.watch)
+        return RunPortWatch(options, portsDir); // needs no network
     const std::unique_ptr<NetworkNameSource> networkName =
         options.networkGiven ? nullptr : MakeSystemNetworkName();
     const QString network = options.networkGiven ? options.network : networkName->GetNetworkSSID();

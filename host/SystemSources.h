@@ -5,6 +5,7 @@
 #include <memory>
 
 class NetworkNameSource;
+class PortListChanges;
 class PortListSource;
 class ProfileStore;
 
@@ -13,4 +14,6 @@ class ProfileStore;
 // windowed program and the command line read the same things the same way.
 std::unique_ptr<NetworkNameSource> MakeSystemNetworkName();
 std::unique_ptr<PortListSource> MakeSystemPortList(const QString &portsDir);
+// Tells when what MakeSystemPortList reads may have changed.
+std::unique_ptr<PortListChanges> MakeSystemPortListChanges(const QString &portsDir);
 std::unique_ptr<ProfileStore> MakeSystemProfileStore(const QString &iniFilePath);

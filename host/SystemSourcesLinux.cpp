@@ -2,6 +2,7 @@
 
 #include "host/IniFileStore.h"
 #include "host/NetworkNameLinux.h"
+#include "host/PortListChangesLinux.h"
 #include "host/PortListLinux.h"
 
 std::unique_ptr<NetworkNameSource> MakeSystemNetworkName()
@@ -12,6 +13,11 @@ std::unique_ptr<NetworkNameSource> MakeSystemNetworkName()
 std::unique_ptr<PortListSource> MakeSystemPortList(const QString &portsDir)
 {
     return std::make_unique<PortListLinux>(portsDir);
+}
+
+std::unique_ptr<PortListChanges> MakeSystemPortListChanges(const QString &portsDir)
+{
+    return std::make_unique<PortListChangesLinux>(portsDir);
 }
 
 std::unique_ptr<ProfileStore> MakeSystemProfileStore(const QString &iniFilePath)

@@ -1,6 +1,7 @@
 #include "host/SystemSources.h"
 
 #include "host/NetworkNameWindows.h"
+#include "host/PortListChangesWindows.h"
 #include "host/PortListWindows.h"
 #include "host/ProfileApiStore.h"
 
@@ -12,6 +13,11 @@ std::unique_ptr<NetworkNameSource> MakeSystemNetworkName()
 std::unique_ptr<PortListSource> MakeSystemPortList(const QString &)
 {
     return std::make_unique<PortListWindows>();
+}
+
+std::unique_ptr<PortListChanges> MakeSystemPortListChanges(const QString &)
+{
+    return std::make_unique<PortListChangesWindows>();
 }
 
 std::unique_ptr<ProfileStore> MakeSystemProfileStore(const QString &iniFilePath)

@@ -36,6 +36,8 @@ void BusyFeedback::operationEnded()
     QGuiApplication::restoreOverrideCursor();
     if (m_lock)
         m_lock->release();
+    if (m_afterOperation)
+        m_afterOperation();
 }
 
 void BusyFeedback::commandRefused()

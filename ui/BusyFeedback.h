@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class OperationLock;
@@ -24,8 +25,13 @@ public:
     void operationEnded() override;
     void commandRefused() override;
 
+    // Run after every operation, once the wait cursor is gone and the next one
+    // may start (the settings dialog's port list catches up there).
+    void setAfterOperation(std::function<void()> call) { m_afterOperation = std::move(call); }
+
 private:
     UserPrompts *m_prompts;
     const QString *m_iniFilePath;
     std::unique_ptr<OperationLock> m_lock;
+    std::function<void()> m_afterOperation;
 };

@@ -6,6 +6,7 @@
 #include <memory>
 
 class NetworkNameSource;
+class PortListChanges;
 class PortListSource;
 class ProfileStore;
 class HelpViewer;
@@ -16,6 +17,9 @@ struct HostServices
 {
     NetworkNameSource *networkName = nullptr;
     std::function<std::unique_ptr<PortListSource>(const QString &portsDir)> makePortList;
+    // Tells when the port list may have changed; unset, the list is read only
+    // when the settings dialog is shown.
+    std::function<std::unique_ptr<PortListChanges>(const QString &portsDir)> makePortListChanges;
     std::function<std::unique_ptr<ProfileStore>(const QString &iniFilePath)> makeProfileStore;
     HelpViewer *help = nullptr;
     UserPrompts *prompts = nullptr;

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class OperationFeedback;
+class BusyFeedback;
 class QAction;
 class QButtonGroup;
 class QGroupBox;
@@ -29,6 +29,9 @@ class TMainForm : public QMainWindow
 public:
     explicit TMainForm(AppState &state, const HostServices &services, QWidget *parent = nullptr);
     ~TMainForm() override;
+
+    // The busy state's wait cursor and operation lock, for the whole run.
+    BusyFeedback &Busy() { return *m_feedback; }
 
     // Controls, named as the operations know them.
     QWidget *pControls = nullptr;
@@ -109,5 +112,5 @@ private:
     QRadioButton *m_udpButton = nullptr;
     int m_protocolIndex = -1;
     bool m_startupCheckQueued = false;
-    std::unique_ptr<OperationFeedback> m_feedback;
+    std::unique_ptr<BusyFeedback> m_feedback;
 };

@@ -13,6 +13,7 @@
 #include "link/DelayMs.h"
 #include "ops/LinkTests.h"
 #include "ui/MainForm.h"
+#include "ui/PortListFollower.h"
 #include "ui/UiLog.h"
 #include "ui/UserPrompts.h"
 #include "ui/WindowFonts.h"
@@ -84,6 +85,7 @@ TSettingsForm::TSettingsForm(AppState &state, const HostServices &services, QWid
     setFixedSize(kClientWidth, kClientHeight);
     buildControls();
     FormCreate();
+    new PortListFollower(*this, m_state, m_services); // the dialog's child
 }
 
 TSettingsForm::~TSettingsForm()

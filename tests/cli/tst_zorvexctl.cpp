@@ -417,6 +417,8 @@ void TestZorvexctl::usage_data()
     QTest::addRow("--host with test-com")
         << QStringList{"test-com", "--host", "10.0.0.1"} << 2 << "test-wifi only";
     QTest::addRow("extra word") << QStringList{"probe", "now"} << 2 << "unexpected argument";
+    QTest::addRow("--watch with status")
+        << QStringList{"status", "--watch"} << 2 << "--watch goes with ports only";
     QTest::addRow("--help") << QStringList{"--help"} << 0 << "Usage: zorvexctl";
     QTest::addRow("--version") << QStringList{"--version"} << 0 << "zorvexctl 1.";
 }

@@ -11,6 +11,7 @@ void WlanCases();
 void ProfileCases();
 void RecordCases();
 void FolderCases();
+void WatchCases();
 
 namespace {
 
@@ -22,7 +23,7 @@ struct Group
 
 const Group kGroups[] = {
     {"ports", PortsCases},   {"wlan", WlanCases},      {"profile", ProfileCases},
-    {"record", RecordCases}, {"folders", FolderCases},
+    {"record", RecordCases}, {"folders", FolderCases}, {"watch", WatchCases},
 };
 
 bool Chosen(int argc, char **argv, const char *name)

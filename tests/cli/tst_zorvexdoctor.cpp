@@ -62,6 +62,19 @@ QString Remedy(const QJsonObject &report, const QString &id)
     return {};
 }
 
+// Whether the process has a handler for the signal (its SigCgt mask in /proc).
+bool CatchesSignal(qint64 pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
@@ -272,7 +285,8 @@ void TestZorvexDoctor::interrupted()
     TempConfig config;
     m_network.pauseService();
     CtlProcess ctl({"doctor"});
-    QTest::qWait(500);
+    // Once it catches Ctrl+C (however slowly it starts on a busy machine).
+    QTRY_VERIFY_WITH_TIMEOUT(CatchesSignal(ctl.process().processId(), SIGINT), 30000);
     ctl.signal(SIGINT);
     const CtlResult result = ctl.finish(30000);
     m_network.resumeService();

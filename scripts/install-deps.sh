@@ -4,7 +4,7 @@
 # validators, dpkg-dev and file check the installation and build the .deb; Xvfb
 # shows the windows to the screenshot check; procps gives the benchmark ps;
 # libsm-dev and libice-dev build the tests' small session manager, which logs
-# the program out).
+# the program out; clang and libclang-rt-14-dev build the fuzz targets).
 # Safe to run again: only missing packages are installed.
 set -euo pipefail
 
@@ -17,6 +17,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev file
   xvfb xauth procps
   libsm-dev libice-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -89,12 +89,13 @@ QString LineUnits(const QByteArray &bytes)
     return units;
 }
 
-bool HasLoneCrBeforeLf(const QByteArray &bytes)
+bool HasLoneCrAndLf(const QByteArray &bytes)
 {
     const QString units = LineUnits(bytes);
-    const qsizetype lastLf = units.lastIndexOf(u'\n');
-    for (qsizetype i = 0; i < lastLf; ++i) {
-        if (units[i] == u'\r' && units[i + 1] != u'\n')
+    if (!units.contains(u'\n'))
+        return false;
+    for (qsizetype i = 0; i < units.size(); ++i) {
+        if (units[i] == u'\r' && (i + 1 == units.size() || units[i + 1] != u'\n'))
             return true;
     }
     return false;

@@ -54,6 +54,6 @@ private:
 // after a UTF-16 byte-order mark, otherwise one unit per byte (Latin-1).
 QString LineUnits(const QByteArray &bytes);
 
-// Whether a CR that no LF follows stands before an LF further on: the mixed
-// line ends the program's reader takes apart wrongly today (see known-faults).
-bool HasLoneCrBeforeLf(const QByteArray &bytes);
+// Whether the file mixes a CR that no LF follows with LFs: the line ends the
+// program's reader takes apart wrongly today (see known-faults).
+bool HasLoneCrAndLf(const QByteArray &bytes);

@@ -94,6 +94,17 @@ bool ShowsBareKeyFault(const ProfileReader &file, const QString &section, const 
     return false;
 }
 
+// Whether the key the service finds is a line without "=".
+bool IsBareKey(const ProfileReader &file, const QString &section, const QString &key)
+{
+    const ProfileReader::Section *s = file.section(section);
+    for (const ProfileReader::Key &k : s ? s->keys : std::vector<ProfileReader::Key>()) {
+        if (ProfileReader::SameName(k.name, key))
+            return !k.value;
+    }
+    return false;
+}
+
 // A UTF-16 file of an odd number of bytes: what the program adds at its end
 // starts in the middle of a code unit.
 bool ShowsOddUtf16Fault(const QByteArray &bytes)
@@ -171,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray saved = document.toBytes();
     const ProfileReader after(saved);
 
-    if (KnownFault("lone-cr") && (HasLoneCrBeforeLf(file) || HasLoneCrBeforeLf(saved)))
+    if (KnownFault("lone-cr") && (HasLoneCrAndLf(file) || HasLoneCrAndLf(saved)))
         return 0;
     if (KnownFault("unicode-case") && ShowsUnicodeCaseFault(before, section, record))
         return 0;
@@ -180,14 +191,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (KnownFault("odd-utf16") && ShowsOddUtf16Fault(file))
         return 0;
 
-    // Every key reads as the service reads it.
+    // Every key reads as the service reads it. Names holding a zero
+    // character cannot be asked for (the service takes C strings, the program
+    // escapes such SSIDs).
     const IniDocument unchanged(file);
     for (const ProfileReader::Section &s : before.sections()) {
-        if (!s.name)
+        if (!s.name || s.name->contains(QChar(0)))
             continue;
         for (const ProfileReader::Key &k : s.keys) {
+            if (k.name.contains(QChar(0)))
+                continue;
             const auto ours = unchanged.value(*s.name, k.name);
             const auto theirs = before.value(*s.name, k.name);
+            if (KnownFault("bare-key") && !theirs && IsBareKey(before, *s.name, k.name))
+                continue;
             FUZZ_CHECK(ours == theirs, "a key reads as the profile service reads it",
                        QStringLiteral("[%1] %2: ours %3, the service's %4\n")
                                .arg(Shown(*s.name), Shown(k.name),

@@ -89,6 +89,25 @@ QString LineUnits(const QByteArray &bytes)
     return units;
 }
 
+QStringList RawLines(const QByteArray &bytes)
+{
+    // A UTF-8 byte-order mark is no part of the first line.
+    const QString units = LineUnits(bytes).mid(bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0);
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < units.size(); ++i) {
+        if (units[i] != u'\r' && units[i] != u'\n')
+            continue;
+        if (units[i] == u'\r' && i + 1 < units.size() && units[i + 1] == u'\n')
+            ++i;
+        lines << units.mid(start, i + 1 - start);
+        start = i + 1;
+    }
+    if (start < units.size())
+        lines << units.mid(start);
+    return lines;
+}
+
 bool HasLoneCrAndLf(const QByteArray &bytes)
 {
     const QString units = LineUnits(bytes);
@@ -113,6 +132,7 @@ ProfileReader::ProfileReader(const QByteArray &bytes)
 
 void ProfileReader::addLine(const QString &raw)
 {
+    const int number = m_lines++;
     const QString line = Trim(raw);
     if (line.isEmpty())
         return;
@@ -125,14 +145,14 @@ void ProfileReader::addLine(const QString &raw)
         m_sections.push_back({std::nullopt, {}});
     const qsizetype equals = line.indexOf(u'=');
     if (equals < 0) {
-        m_sections.back().keys.push_back({line, std::nullopt});
+        m_sections.back().keys.push_back({line, std::nullopt, number});
         return;
     }
     QString value = Trim(line.mid(equals + 1));
     if (value.size() >= 2 && value.front() == value.back() &&
         (value.front() == u'"' || value.front() == u'\''))
         value = value.mid(1, value.size() - 2);
-    m_sections.back().keys.push_back({Trim(line.left(equals)), value});
+    m_sections.back().keys.push_back({Trim(line.left(equals)), value, number});
 }
 
 const ProfileReader::Section *ProfileReader::section(const QString &name) const

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -25,6 +26,7 @@ public:
     {
         QString name;
         std::optional<QString> value; // nothing: a line without "="
+        int line = 0;                 // its number among RawLines(), from 0
     };
     struct Section
     {
@@ -48,11 +50,16 @@ private:
     void addLine(const QString &line);
 
     std::vector<Section> m_sections;
+    int m_lines = 0;
 };
 
 // The text of the file in the units lines are split in: UTF-16 code units
 // after a UTF-16 byte-order mark, otherwise one unit per byte (Latin-1).
 QString LineUnits(const QByteArray &bytes);
+
+// The file's lines as ProfileReader splits them, each with its line end, in
+// the units of LineUnits().
+QStringList RawLines(const QByteArray &bytes);
 
 // Whether the file mixes a CR that no LF follows with LFs: the line ends the
 // program's reader takes apart wrongly today (see known-faults).

@@ -8,6 +8,8 @@
 // - saving a record (the seven keys of one network, as the settings dialog
 //   saves them) changes no other section's keys as the service reads them;
 // - the saved record reads back, by the service and by the program;
+// - every line but the record's own keys keeps its bytes, line end included
+//   (the file's last line may gain one);
 // - nothing is read past the input (AddressSanitizer).
 #include "FuzzCheck.h"
 #include "ProfileReader.h"
@@ -143,10 +145,80 @@ QStringList OtherSections(const ProfileReader &file, const QString &saved)
     return lines;
 }
 
+// The lines of the record's keys that a save rewrites: in the first section
+// of its name, the first line of each key, as the service finds them.
+QList<int> RecordLines(const ProfileReader &file, const QString &section, const Record &record)
+{
+    QList<int> lines;
+    for (const auto &[key, value] : record) {
+        const ProfileReader::Section *s = file.section(section);
+        for (const ProfileReader::Key &k : s ? s->keys : std::vector<ProfileReader::Key>()) {
+            if (ProfileReader::SameName(k.name, key)) {
+                lines << k.line;
+                break;
+            }
+        }
+    }
+    return lines;
+}
+
+// Whether every line of the file but those rewritten stands in the saved
+// file, in order and byte for byte; the last line may have gained a line end.
+bool KeepsOtherLines(const QByteArray &file, const QByteArray &saved, const QList<int> &rewritten)
+{
+    const QStringList before = RawLines(file), after = RawLines(saved);
+    qsizetype next = 0;
+    for (int i = 0; i < before.size(); ++i) {
+        if (rewritten.contains(i))
+            continue;
+        const QString &line = before[i];
+        const bool open = i == before.size() - 1 && !line.endsWith(u'\r') && !line.endsWith(u'\n');
+        const auto same = [&](const QString &candidate) {
+            return candidate == line ||
+                   (open && candidate.startsWith(line) &&
+                    ProfileReader::Trim(candidate.mid(line.size())).isEmpty() &&
+                    candidate.size() - line.size() <= 2);
+        };
+        while (next < after.size() && !same(after[next]))
+            ++next;
+        if (next == after.size())
+            return false;
+        ++next;
+    }
+    return true;
+}
+
 QString Context(const QByteArray &before, const QByteArray &after, const QString &section)
 {
     return QStringLiteral("section %1\nfile  %2\nsaved %3")
         .arg(Shown(section), Shown(before), Shown(after));
+}
+
+// Every key of the file reads in the program as the service reads it. Names
+// holding a zero character cannot be asked for (the service takes C strings,
+// the program escapes such SSIDs).
+void CheckReadsAlike(const QByteArray &bytes, const ProfileReader &service, const QByteArray &file,
+                     const QByteArray &saved, const QString &section)
+{
+    const IniDocument program(bytes);
+    for (const ProfileReader::Section &s : service.sections()) {
+        if (!s.name || s.name->contains(QChar(0)))
+            continue;
+        for (const ProfileReader::Key &k : s.keys) {
+            if (k.name.contains(QChar(0)))
+                continue;
+            const auto ours = program.value(*s.name, k.name);
+            const auto theirs = service.value(*s.name, k.name);
+            if (KnownFault("bare-key") && !theirs && IsBareKey(service, *s.name, k.name))
+                continue;
+            FUZZ_CHECK(ours == theirs, "a key reads as the profile service reads it",
+                       QStringLiteral("[%1] %2: ours %3, the service's %4\n")
+                               .arg(Shown(*s.name), Shown(k.name),
+                                    ours ? Shown(*ours) : QStringLiteral("missing"),
+                                    theirs ? Shown(*theirs) : QStringLiteral("missing")) +
+                           Context(file, saved, section));
+        }
+    }
 }
 
 } // namespace
@@ -191,28 +263,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (KnownFault("odd-utf16") && ShowsOddUtf16Fault(file))
         return 0;
 
-    // Every key reads as the service reads it. Names holding a zero
-    // character cannot be asked for (the service takes C strings, the program
-    // escapes such SSIDs).
-    const IniDocument unchanged(file);
-    for (const ProfileReader::Section &s : before.sections()) {
-        if (!s.name || s.name->contains(QChar(0)))
-            continue;
-        for (const ProfileReader::Key &k : s.keys) {
-            if (k.name.contains(QChar(0)))
-                continue;
-            const auto ours = unchanged.value(*s.name, k.name);
-            const auto theirs = before.value(*s.name, k.name);
-            if (KnownFault("bare-key") && !theirs && IsBareKey(before, *s.name, k.name))
-                continue;
-            FUZZ_CHECK(ours == theirs, "a key reads as the profile service reads it",
-                       QStringLiteral("[%1] %2: ours %3, the service's %4\n")
-                               .arg(Shown(*s.name), Shown(k.name),
-                                    ours ? Shown(*ours) : QStringLiteral("missing"),
-                                    theirs ? Shown(*theirs) : QStringLiteral("missing")) +
-                           Context(file, saved, section));
-        }
-    }
+    // Every key reads as the service reads it, before the save and after.
+    CheckReadsAlike(file, before, file, saved, section);
+    CheckReadsAlike(saved, after, file, saved, section);
+
+    FUZZ_CHECK(KeepsOtherLines(file, saved, RecordLines(before, section, record)),
+               "every line but the record's keys keeps its bytes", Context(file, saved, section));
 
     // No other section changes.
     const QStringList othersBefore = OtherSections(before, section);

@@ -108,6 +108,26 @@ QStringList RawLines(const QByteArray &bytes)
     return lines;
 }
 
+bool IsUtf16(const QByteArray &bytes)
+{
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
+QStringList TextLines(const QByteArray &bytes)
+{
+    const QStringList raw = RawLines(bytes);
+    if (IsUtf16(bytes))
+        return raw;
+    QStringList lines;
+    for (const QString &line : raw) {
+        qsizetype end = line.size();
+        while (end > 0 && (line[end - 1] == u'\r' || line[end - 1] == u'\n'))
+            --end;
+        lines << DecodeEightBitLine(line.left(end).toLatin1()) + line.mid(end);
+    }
+    return lines;
+}
+
 bool HasLoneCrAndLf(const QByteArray &bytes)
 {
     const QString units = LineUnits(bytes);
@@ -122,7 +142,7 @@ bool HasLoneCrAndLf(const QByteArray &bytes)
 
 ProfileReader::ProfileReader(const QByteArray &bytes)
 {
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+    if (IsUtf16(bytes)) {
         SplitLines(LineUnits(bytes), [this](const QString &line) { addLine(line); });
         return;
     }

@@ -61,6 +61,13 @@ QString LineUnits(const QByteArray &bytes);
 // the units of LineUnits().
 QStringList RawLines(const QByteArray &bytes);
 
+// The same lines as text: UTF-16 as it is, other lines decoded as
+// ProfileReader decodes them, each followed by its line end.
+QStringList TextLines(const QByteArray &bytes);
+
+// Whether the file starts with a UTF-16 byte-order mark.
+bool IsUtf16(const QByteArray &bytes);
+
 // Whether the file mixes a CR that no LF follows with LFs: the line ends the
 // program's reader takes apart wrongly today (see known-faults).
 bool HasLoneCrAndLf(const QByteArray &bytes);

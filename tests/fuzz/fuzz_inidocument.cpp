@@ -111,7 +111,7 @@ bool IsBareKey(const ProfileReader &file, const QString &section, const QString 
 // starts in the middle of a code unit.
 bool ShowsOddUtf16Fault(const QByteArray &bytes)
 {
-    return (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) && bytes.size() % 2;
+    return IsUtf16(bytes) && bytes.size() % 2;
 }
 
 // Every section but the saved one, as the service reads it: the first of
@@ -163,21 +163,28 @@ QList<int> RecordLines(const ProfileReader &file, const QString &section, const 
 }
 
 // Whether every line of the file but those rewritten stands in the saved
-// file, in order and byte for byte; the last line may have gained a line end.
+// file, in order and byte for byte - or, where the save turned the file into
+// UTF-16, as the same text. The last line may have gained a line end (an LF
+// after its CR, too).
 bool KeepsOtherLines(const QByteArray &file, const QByteArray &saved, const QList<int> &rewritten)
 {
-    const QStringList before = RawLines(file), after = RawLines(saved);
+    const bool converted = IsUtf16(file) != IsUtf16(saved);
+    const QStringList before = converted ? TextLines(file) : RawLines(file);
+    const QStringList after = converted ? TextLines(saved) : RawLines(saved);
     qsizetype next = 0;
     for (int i = 0; i < before.size(); ++i) {
         if (rewritten.contains(i))
             continue;
         const QString &line = before[i];
-        const bool open = i == before.size() - 1 && !line.endsWith(u'\r') && !line.endsWith(u'\n');
+        const bool last = i == before.size() - 1;
         const auto same = [&](const QString &candidate) {
-            return candidate == line ||
-                   (open && candidate.startsWith(line) &&
-                    ProfileReader::Trim(candidate.mid(line.size())).isEmpty() &&
-                    candidate.size() - line.size() <= 2);
+            if (candidate == line)
+                return true;
+            if (!last || !candidate.startsWith(line))
+                return false;
+            const QString added = candidate.mid(line.size());
+            return added == u"\n" || (!line.endsWith(u'\r') && !line.endsWith(u'\n') &&
+                                      (added == u"\r" || added == u"\r\n"));
         };
         while (next < after.size() && !same(after[next]))
             ++next;

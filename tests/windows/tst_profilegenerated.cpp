@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <vector>
 
 // Generated settings files read and saved by the program and by the Windows
@@ -167,6 +168,16 @@ GeneratedFile Generate(QRandomGenerator &random, int number)
         lf = lf || ending != u"\r";
         text += Blanks(random) + line + ending;
     }
+    // A file from Windows: without one character outside ASCII, a file with
+    // LF or CR line ends reads as made on Linux, and the program adds UTF-8.
+    if (file.encoding == Encoding::Ansi &&
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+    {
+        const QString ending = Pick(random, endings);
+        loneCr = loneCr || ending == u"\r";
+        lf = lf || ending != u"\r";
+        text.prepend(QStringLiteral("; Caf\u00E9 \u20AC note") + ending);
+    }
     file.section = Pick(random, sections);
     file.bytes = Encode(text, file.encoding);
     file.name = QStringLiteral("%1 %2, saving [%3]")
@@ -202,7 +213,7 @@ void TestProfileGenerated::initTestCase()
     QVERIFY2(QFile::exists(QStringLiteral(ZORVEX_PROFILE_TOOL)),
              "zorvex-profile-tool.exe was not built (g++-mingw-w64-x86-64-posix missing?)");
     bool given = false;
-    seed = qEnvironmentVariableIntValue("ZORVEX_PROFILE_SEED", &given);
+    seed = qEnvironmentVariable("ZORVEX_PROFILE_SEED").toUInt(&given);
     if (!given)
         seed = QRandomGenerator::global()->generate();
     qInfo("seed %u (ZORVEX_PROFILE_SEED=%u repeats this run)", seed, seed);

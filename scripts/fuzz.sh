@@ -13,6 +13,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-300}
 shift || true
 cmake --preset fuzz -DZORVEX_FUZZ_SECONDS="$seconds" >/dev/null
+# Back to the test command's time afterwards, so a plain ctest stays short.
+trap 'cmake --preset fuzz -DZORVEX_FUZZ_SECONDS=10 >/dev/null' EXIT
 cmake --build --preset fuzz -j "$(nproc)"
 
 filter=()

@@ -13,6 +13,7 @@
 // - nothing is read past the input (AddressSanitizer).
 #include "FuzzCheck.h"
 #include "ProfileReader.h"
+#include "SavedLines.h"
 
 #include "host/IniDocument.h"
 #include "host/SsidSection.h"
@@ -43,6 +44,14 @@ Record RecordFor(const QByteArray &input, const QString &host)
         {QStringLiteral("Arvik-60"), QString::number(n / 4 % 2)},
         {QStringLiteral("Protocol"), QString::number(int(n / 8 % 3) - 1)},
     };
+}
+
+QStringList RecordKeys(const Record &record)
+{
+    QStringList keys;
+    for (const auto &[key, value] : record)
+        keys << key;
+    return keys;
 }
 
 bool ReadsBackAsWritten(const QString &value)
@@ -114,6 +123,14 @@ bool ShowsOddUtf16Fault(const QByteArray &bytes)
     return IsUtf16(bytes) && bytes.size() % 2;
 }
 
+// New lines end as the file's first line does; a lone CR written before an
+// empty LF line makes one CR LF of the two, and that blank line is gone.
+bool ShowsCrNewlineFault(const QByteArray &bytes)
+{
+    const QStringList lines = RawLines(bytes);
+    return !lines.isEmpty() && lines.front().endsWith(u'\r') && lines.contains(QStringLiteral("\n"));
+}
+
 // Every section but the saved one, as the service reads it: the first of
 // each name, with the first of each of its keys.
 QStringList OtherSections(const ProfileReader &file, const QString &saved)
@@ -143,56 +160,6 @@ QStringList OtherSections(const ProfileReader &file, const QString &saved)
         }
     }
     return lines;
-}
-
-// The lines of the record's keys that a save rewrites: in the first section
-// of its name, the first line of each key, as the service finds them.
-QList<int> RecordLines(const ProfileReader &file, const QString &section, const Record &record)
-{
-    QList<int> lines;
-    for (const auto &[key, value] : record) {
-        const ProfileReader::Section *s = file.section(section);
-        for (const ProfileReader::Key &k : s ? s->keys : std::vector<ProfileReader::Key>()) {
-            if (ProfileReader::SameName(k.name, key)) {
-                lines << k.line;
-                break;
-            }
-        }
-    }
-    return lines;
-}
-
-// Whether every line of the file but those rewritten stands in the saved
-// file, in order and byte for byte - or, where the save turned the file into
-// UTF-16, as the same text. The last line may have gained a line end (an LF
-// after its CR, too).
-bool KeepsOtherLines(const QByteArray &file, const QByteArray &saved, const QList<int> &rewritten)
-{
-    const bool converted = IsUtf16(file) != IsUtf16(saved);
-    const QStringList before = converted ? TextLines(file) : RawLines(file);
-    const QStringList after = converted ? TextLines(saved) : RawLines(saved);
-    qsizetype next = 0;
-    for (int i = 0; i < before.size(); ++i) {
-        if (rewritten.contains(i))
-            continue;
-        const QString &line = before[i];
-        const bool last = i == before.size() - 1;
-        const auto same = [&](const QString &candidate) {
-            if (candidate == line)
-                return true;
-            if (!last || !candidate.startsWith(line))
-                return false;
-            const QString added = candidate.mid(line.size());
-            return added == u"\n" || (!line.endsWith(u'\r') && !line.endsWith(u'\n') &&
-                                      (added == u"\r" || added == u"\r\n"));
-        };
-        while (next < after.size() && !same(after[next]))
-            ++next;
-        if (next == after.size())
-            return false;
-        ++next;
-    }
-    return true;
 }
 
 QString Context(const QByteArray &before, const QByteArray &after, const QString &section)
@@ -269,12 +236,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     if (KnownFault("odd-utf16") && ShowsOddUtf16Fault(file))
         return 0;
+    if (KnownFault("cr-newline") && ShowsCrNewlineFault(file))
+        return 0;
 
     // Every key reads as the service reads it, before the save and after.
     CheckReadsAlike(file, before, file, saved, section);
     CheckReadsAlike(saved, after, file, saved, section);
 
-    FUZZ_CHECK(KeepsOtherLines(file, saved, RecordLines(before, section, record)),
+    FUZZ_CHECK(KeepsOtherLines(file, saved, RecordKeyLines(before, section, RecordKeys(record))),
                "every line but the record's keys keeps its bytes", Context(file, saved, section));
 
     // No other section changes.

@@ -1,4 +1,5 @@
 #include "ProfileReader.h"
+#include "SavedLines.h"
 
 #include "host/IniDocument.h"
 #include "host/SsidSection.h"
@@ -96,14 +97,17 @@ void TestFuzzFindings::settingsFile_data()
         << "unicode-case";
     QTest::newRow("Kelvin sign in a key name")
         << QByteArray("[Lab]\nArvi\xE2\x84\xAA-60=1\nProtocol=0\n") << "Lab" << "unicode-case";
+    QTest::newRow("new line ending in a lone CR before an empty line")
+        << QByteArray("[Lab]\rPort=1\n\n[Office]\rX=1\r") << "Lab" << "cr-newline";
     QTest::newRow("UTF-16 file of odd length")
         << QByteArray("\xFF\xFEqk-60=1\r\xB0\x8F\x89\x8B\x90\x9C\x90\x93\xC2\xCE\n") << "Lab"
         << "odd-utf16";
 }
 
 // Saving a record into the file changes no other section's keys as the
-// profile service reads them, and the record reads back, by the service and
-// by the program; before the save, every key reads alike by both.
+// profile service reads them and keeps every other line's bytes; the record
+// reads back, by the service and by the program; before the save, every key
+// reads alike by both.
 void TestFuzzFindings::settingsFile()
 {
     QFETCH(QByteArray, file);
@@ -123,6 +127,12 @@ void TestFuzzFindings::settingsFile()
     for (const auto &[key, value] : kRecord)
         document.setValue(section, key, value);
     const ProfileReader after(document.toBytes());
+    QStringList keys;
+    for (const auto &[key, value] : kRecord)
+        keys << key;
+    if (!KeepsOtherLines(file, document.toBytes(), RecordKeyLines(before, section, keys)))
+        problems << QStringLiteral("other lines changed: ") +
+                        QString::fromLatin1(document.toBytes().toPercentEncoding("[]="));
     if (OtherKeys(before, section) != OtherKeys(after, section))
         problems << QStringLiteral("other sections changed: ") +
                         OtherKeys(after, section).join(QStringLiteral(", "));

@@ -5,7 +5,8 @@
 # shows the windows to the screenshot check; procps gives the benchmark ps;
 # libsm-dev and libice-dev build the tests' small session manager, which logs
 # the program out; fp-utils-3.2.2's chmcmd compiles the Windows help file
-# Zorva.chm, and libchm-bin reads it back in its test).
+# Zorva.chm, and libchm-bin reads it back in its test; clang and
+# libclang-rt-14-dev build the fuzz targets).
 # Safe to run again: only missing packages are installed.
 set -euo pipefail
 
@@ -19,6 +20,7 @@ packages=(
   xvfb xauth procps
   libsm-dev libice-dev
   fp-utils-3.2.2 libchm-bin
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test, first in the
-# normal build, then once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# normal build, then once more under AddressSanitizer and UndefinedBehaviorSanitizer;
+# last the fuzz targets run a short while each (scripts/fuzz.sh runs them longer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -16,3 +17,7 @@ if [ "${ZORVEX_SKIP_SANITIZERS:-0}" != 1 ]; then
   cmake --build --preset asan -j "$jobs"
   ctest --preset asan -j "$jobs"
 fi
+
+cmake --preset fuzz -DZORVEX_FUZZ_SECONDS=10 >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+ctest --preset fuzz -j "$jobs"

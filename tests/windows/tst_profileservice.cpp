@@ -1,9 +1,10 @@
+#include "ProfileToolRun.h"
+
 #include "host/IniFileStore.h"
 #include "host/SettingsWriteError.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -219,58 +220,6 @@ struct Case
 std::vector<Case> cases;
 QTemporaryDir *scratch = nullptr;
 
-QString Field(const QString &text)
-{
-    return text; // tabs and line ends never occur in the table
-}
-
-QString FromUnits(const QByteArray &line)
-{
-    QString text;
-    for (const QByteArray &unit : line.split(' ')) {
-        if (!unit.isEmpty())
-            text += QChar(char16_t(unit.toUShort(nullptr, 16)));
-    }
-    return text;
-}
-
-// Runs the commands through the profile service; one result line each.
-QList<QByteArray> RunProfileTool(const QStringList &commands)
-{
-    const QString commandFile = scratch->filePath(QStringLiteral("commands.txt"));
-    const QString resultFile = scratch->filePath(QStringLiteral("results.txt"));
-    QFile out(commandFile);
-    if (!out.open(QIODevice::WriteOnly))
-        return {};
-    out.write(commands.join(QLatin1Char('\n')).toUtf8() + '\n');
-    out.close();
-    QFile::remove(resultFile);
-
-    QProcess wine;
-    wine.setProcessChannelMode(QProcess::ForwardedChannels);
-    wine.start(QStringLiteral(ZORVEX_WINE),
-               {QStringLiteral(ZORVEX_PROFILE_TOOL), commandFile, resultFile});
-    if (!wine.waitForFinished(120000) || wine.exitStatus() != QProcess::NormalExit ||
-        wine.exitCode() != 0) {
-        qWarning() << "profile tool:" << wine.errorString() << wine.exitCode();
-        return {};
-    }
-    QFile in(resultFile);
-    if (!in.open(QIODevice::ReadOnly))
-        return {};
-    QList<QByteArray> lines = in.readAll().split('\n');
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-QString ReadCommand(const QString &path, const QString &section, const QString &key,
-                    const QString &dflt)
-{
-    return QStringList{QStringLiteral("read"), path, Field(section), Field(key), Field(dflt)}.join(
-        QLatin1Char('\t'));
-}
-
 QByteArray FileBytes(const QString &path)
 {
     QFile file(path);
@@ -381,14 +330,14 @@ void TestProfileService::initTestCase()
                 QVERIFY(f.write(Bytes(file)) == Bytes(file).size());
             }
             commands << (operation.write
-                             ? QStringList{QStringLiteral("write"), c.theirs, SectionOf(c),
-                                           operation.key, operation.value}
-                                   .join(QLatin1Char('\t'))
-                             : ReadCommand(c.theirs, SectionOf(c), operation.key, operation.value));
+                             ? ProfileWriteCommand(c.theirs, SectionOf(c), operation.key,
+                                                   operation.value)
+                             : ProfileReadCommand(c.theirs, SectionOf(c), operation.key,
+                                                  operation.value));
             cases.push_back(c);
         }
     }
-    const QList<QByteArray> first = RunProfileTool(commands);
+    const QList<QByteArray> first = RunProfileTool(scratch->path(), commands);
     QCOMPARE(first.size(), qsizetype(cases.size()));
 
     // Our side, through the store the program uses.
@@ -410,7 +359,7 @@ void TestProfileService::initTestCase()
                 for (int k = 0; k < 2; ++k) {
                     c.reads[0][f][k] =
                         IniFileStore(files[f]).readString(SectionOf(c), keys[k], "<none>");
-                    crossReads << ReadCommand(files[f], SectionOf(c), keys[k], "<none>");
+                    crossReads << ProfileReadCommand(files[f], SectionOf(c), keys[k], "<none>");
                 }
             }
         } else {
@@ -418,7 +367,7 @@ void TestProfileService::initTestCase()
             c.oursValue = store.readString(SectionOf(c), c.operation.key, c.operation.value);
         }
     }
-    const QList<QByteArray> second = RunProfileTool(crossReads);
+    const QList<QByteArray> second = RunProfileTool(scratch->path(), crossReads);
     QCOMPARE(second.size(), crossReads.size());
     qsizetype next = 0;
     for (Case &c : cases) {

@@ -1,0 +1,99 @@
+// zorvexctl's command line (cli/CliOptions).
+//
+// Input: the arguments after the program name, apart by zero bytes, each
+// read as UTF-8.
+// Properties:
+// - an error always says what is wrong;
+// - what runs is a known command with values in range: a port number only
+//   for test-com (1 to 99), host and port only for test-wifi (port 1 to
+//   65535, host not blank), a given network never empty;
+// - the options written back as a command line read the same again.
+#include "FuzzCheck.h"
+
+#include "cli/CliOptions.h"
+
+#include <QStringList>
+
+#include <cstdint>
+
+namespace {
+
+const QStringList kCommands = {
+    QStringLiteral("ports"),    QStringLiteral("status"),    QStringLiteral("probe"),
+    QStringLiteral("test-com"), QStringLiteral("test-wifi"), QStringLiteral("test-all"),
+    QStringLiteral("switch"),   QStringLiteral("swap"),      QStringLiteral("reset"),
+};
+
+QStringList CommandLine(const CliOptions &o)
+{
+    QStringList args{QStringLiteral("zorvexctl")};
+    if (o.networkGiven)
+        args << QStringLiteral("--network=") + o.network;
+    const std::pair<bool, const char *> flags[] = {{o.json, "--json"},   {o.noSave, "--no-save"},
+                                                   {o.quiet, "--quiet"}, {o.yes, "--yes"},
+                                                   {o.noWait, "--no-wait"}};
+    for (const auto &[set, flag] : flags) {
+        if (set)
+            args << QLatin1String(flag);
+    }
+    if (!o.host.isEmpty())
+        args << QStringLiteral("--host=") + o.host;
+    if (o.port)
+        args << QStringLiteral("--port=") + QString::number(o.port);
+    args << o.command;
+    if (o.comNumber)
+        args << QString::number(o.comNumber);
+    return args;
+}
+
+bool Same(const CliOptions &a, const CliOptions &b)
+{
+    return a.command == b.command && a.comNumber == b.comNumber && a.host == b.host &&
+           a.port == b.port && a.network == b.network && a.networkGiven == b.networkGiven &&
+           a.json == b.json && a.noSave == b.noSave && a.quiet == b.quiet && a.yes == b.yes &&
+           a.noWait == b.noWait;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    QStringList arguments{QStringLiteral("zorvexctl")};
+    if (!input.isEmpty()) {
+        for (const QByteArray &argument : input.split('\0'))
+            arguments << QString::fromUtf8(argument);
+    }
+    const QString shown = Shown(arguments.join(QStringLiteral("\\0")));
+
+    CliOptions options;
+    QString error;
+    const CliParse parse = ParseCliOptions(arguments, options, error);
+    if (parse == CliParse::Error)
+        FUZZ_CHECK(!error.isEmpty(), "an error says what is wrong", shown);
+    if (parse != CliParse::Run)
+        return 0;
+
+    FUZZ_CHECK(kCommands.contains(options.command), "a known command runs", shown);
+    const bool testCom = options.command == QLatin1String("test-com");
+    const bool testWifi = options.command == QLatin1String("test-wifi");
+    FUZZ_CHECK(options.comNumber == 0 || (testCom && options.comNumber >= 1 &&
+                                          options.comNumber <= 99),
+               "a port number only for test-com, 1 to 99", shown);
+    FUZZ_CHECK((options.host.isEmpty() && options.port == 0) || testWifi,
+               "host and port only for test-wifi", shown);
+    FUZZ_CHECK(options.port >= 0 && options.port <= 65535, "a network port in range", shown);
+    FUZZ_CHECK(options.host.trimmed() == options.host, "the host without blanks at its ends",
+               shown);
+    FUZZ_CHECK(!options.networkGiven || !options.network.isEmpty(), "a given network has a name",
+               shown);
+
+    CliOptions again;
+    QString againError;
+    const QStringList written = CommandLine(options);
+    FUZZ_CHECK(ParseCliOptions(written, again, againError) == CliParse::Run && Same(options, again),
+               "the options written back read the same",
+               shown + QStringLiteral("\nwritten back: ") +
+                   Shown(written.join(QStringLiteral("\\0"))) + QStringLiteral("\n") + againError);
+    return 0;
+}

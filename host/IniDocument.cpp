@@ -374,6 +374,11 @@ void IniDocument::setValue(const QString &section, const QString &key, const QSt
         if (place.lastFilled.next == place.lastFilled.end)
             added += m_newline; // that line was the file's last and had no ending
         added += *encode(keyLine) + m_newline;
+        // A lone CR written just before an LF would join it into one ending
+        // and swallow the line that LF ends: end the new line with CR LF then.
+        if (added.endsWith(*encode(QStringLiteral("\r"))) && at + unitSize() <= m_bytes.size() &&
+            m_bytes.mid(at, unitSize()) == *encode(QStringLiteral("\n")))
+            added += *encode(QStringLiteral("\n"));
     } else {
         at = m_bytes.size();
         if (place.anyLine && place.lastLine.next == place.lastLine.end)

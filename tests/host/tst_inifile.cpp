@@ -294,6 +294,10 @@ void TestIniFile::write_data()
         << QByteArray("[Lab]\nComPort=5\r") << "Lab"
         << "HostStr"
         << "127.0.0.1" << QByteArray("[Lab]\nComPort=5\rHostStr=127.0.0.1\n");
+    QTest::newRow("new line ending in a lone CR before an empty line")
+        << QByteArray("[Lab]\rPort=1\n\n[Office]\rX=1\r") << "Lab"
+        << "Active"
+        << "WiFi" << QByteArray("[Lab]\rPort=1\nActive=WiFi\r\n\n[Office]\rX=1\r");
     QTest::newRow("key without value filled in place")
         << QByteArray("[Home]\nPort\r\nX=1\r\n") << "Home"
         << "Port"

@@ -17,6 +17,7 @@ TerminalHost::TerminalHost(Setup setup) : m_setup(std::move(setup))
 
 void TerminalHost::load(const NetworkRecord &record)
 {
+    m_recordLoaded = true;
     m_host = record.host;
     m_portText = QString::number(record.port);
     m_autoscan = record.autoscan;

@@ -35,6 +35,8 @@ public:
 
     // Takes the record's values as the settings load does.
     void load(const NetworkRecord &record);
+    // Whether a record was loaded: until then the view values are nobody's.
+    bool recordLoaded() const { return m_recordLoaded; }
     // What the settings dialog would save now.
     NetworkSave toSave() const;
 
@@ -93,6 +95,7 @@ private:
     QStringList m_linkNotes; // filled by the exchanges as they run
     QStringList m_lines;
     QString m_status;
+    bool m_recordLoaded = false;
     bool m_portListRead = false;
     QStringList m_portList;
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ops/OperationOutcome.h"
+
 class OperationHost;
 
 // The three link tests of the settings dialog.
-void RunTestCom(OperationHost &host);
-void RunTestWiFi(OperationHost &host);
-void RunTestAll(OperationHost &host);
+OperationOutcome RunTestCom(OperationHost &host);
+OperationOutcome RunTestWiFi(OperationHost &host);
+OperationOutcome RunTestAll(OperationHost &host);

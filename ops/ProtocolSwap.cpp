@@ -2,6 +2,7 @@
 
 #include "link/Commands.h"
 #include "ops/OperationHost.h"
+#include "ops/OperationOutcome.h"
 #include "ops/Texts.h"
 
 namespace {
@@ -35,19 +36,20 @@ SwapDirection directionFor(int wantedIndex)
 
 } // namespace
 
-void RunProtocolSwap(OperationHost &host)
+OperationOutcome RunProtocolSwap(OperationHost &host)
 {
     const int wanted = host.protocolIndex();
     if (wanted != 0 && wanted != 1)
-        return;
+        return OperationOutcome::NoProtocol;
     const SwapDirection direction = directionFor(wanted);
     if (!host.confirm(direction.question))
-        return;
+        return EndedAs(host.state(), OperationOutcome::Declined);
 
     host.DisableButtons();
     host.clearStatus();
     host.clearLog();
     host.refresh();
+    OperationOutcome outcome = OperationOutcome::NotFound;
     try {
         const auto send = [&] {
             return direction.overTcp ? host.TCPString(CmdSwitchProtocol, SwitchRetries)
@@ -64,6 +66,7 @@ void RunProtocolSwap(OperationHost &host)
             host.logBlank();
             host.setStatus(direction.activeText);
             host.refresh();
+            outcome = direction.index == 0 ? OperationOutcome::OnTcp : OperationOutcome::OnUdp;
         } else {
             host.log(Texts::checkSettingsAndTryAgain());
             host.log(Texts::clickTestWiFi());
@@ -74,4 +77,5 @@ void RunProtocolSwap(OperationHost &host)
         // Errors here are dropped; the busy state ends below.
     }
     host.EnableButtons();
+    return EndedAs(host.state(), outcome);
 }

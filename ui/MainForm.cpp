@@ -396,17 +396,17 @@ void TMainForm::SwapWiFiProtocol()
 bool TMainForm::ActivateWiFi()
 {
     WindowOperationHost host(m_state, m_services);
-    return RunActivateWiFi(host);
+    return RunActivateWiFi(host) == OperationOutcome::OnWiFi;
 }
 
 bool TMainForm::ActivateSerialFromTPC()
 {
     WindowOperationHost host(m_state, m_services);
-    return RunActivateSerialFromTcp(host);
+    return RunActivateSerialFromTcp(host) == OperationOutcome::OnSerial;
 }
 
 bool TMainForm::ActivateSerialFromUDP()
 {
     WindowOperationHost host(m_state, m_services);
-    return RunActivateSerialFromUdp(host);
+    return RunActivateSerialFromUdp(host) == OperationOutcome::OnSerial;
 }

@@ -3,16 +3,16 @@
 #include "cli/TerminalQuestion.h"
 #include "host/ComPortNumber.h"
 #include "host/NetworkNameSource.h"
-#include "link/ControllerExchanges.h"
 #include "link/DelayMs.h"
-#include "link/SerialExchange.h"
 
 #include <cstdio>
 #include <utility>
 
 TerminalHost::TerminalHost(Setup setup) : m_setup(std::move(setup))
 {
-    ConfigureVaCom(m_port);
+    // As the dialog's fields: read at each exchange, so --host and --port count.
+    m_session.readAddressFrom([this] { return m_host; }, [this] { return m_portText; });
+    m_session.setPortsDir(m_setup.portsDir);
 }
 
 void TerminalHost::load(const NetworkRecord &record)
@@ -98,48 +98,4 @@ QStringList TerminalHost::portList()
             m_portList = m_setup.portList();
     }
     return m_portList;
-}
-
-// --- the controller link, to the fields as held here --------------------------------
-
-ControllerExchanges TerminalHost::exchanges()
-{
-    // Made afresh for each exchange, so it always sees the current host and port.
-    return ControllerExchanges(m_port, m_host, m_portText, m_setup.portsDir, &m_state.Closing,
-                               &m_linkNotes);
-}
-
-QStringList TerminalHost::takeLinkNotes()
-{
-    return std::exchange(m_linkNotes, {});
-}
-
-QString TerminalHost::SerialString(int ComPortNo, const QString &CmdStr, int Count)
-{
-    return exchanges().SerialString(ComPortNo, CmdStr, Count);
-}
-
-bool TerminalHost::IsSerialActive(int ComPortNo)
-{
-    return exchanges().IsSerialActive(ComPortNo);
-}
-
-QString TerminalHost::TCPString(const QString &CmdStr, int Count)
-{
-    return exchanges().TCPString(CmdStr, Count);
-}
-
-bool TerminalHost::IsWifiActiveTCP()
-{
-    return exchanges().IsWifiActiveTCP();
-}
-
-QString TerminalHost::UDPString(const QString &CmdStr, int Count)
-{
-    return exchanges().UDPString(CmdStr, Count);
-}
-
-bool TerminalHost::IsWifiActiveUDP()
-{
-    return exchanges().IsWifiActiveUDP();
 }

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "host/NetworkRecord.h"
+#include "link/ControllerSession.h"
 #include "ops/OperationHost.h"
 
-#include <QSerialPort>
 #include <QStringList>
 
 #include <functional>
 
-class ControllerExchanges;
 class NetworkNameSource;
 class PortListSource;
 
@@ -45,10 +44,9 @@ public:
     void setHost(const QString &host) { m_host = host; }
     void setPort(int port) { m_portText = QString::number(port); }
     void setAutoscan(bool on) { m_autoscan = on; }
-    QString hostText() const { return m_host; }
-    QString portFieldText() const { return m_portText; }
 
     SharedState &state() override { return m_state; }
+    ControllerLink &link() override { return m_session; }
     QString GetNetworkSSID() override;
 
     void clearLog() override {}
@@ -65,14 +63,6 @@ public:
     bool confirm(const QString &question) override;
     void inform(const QString &message) override;
 
-    QString SerialString(int ComPortNo, const QString &CmdStr, int Count) override;
-    bool IsSerialActive(int ComPortNo) override;
-    QString TCPString(const QString &CmdStr, int Count) override;
-    bool IsWifiActiveTCP() override;
-    QString UDPString(const QString &CmdStr, int Count) override;
-    bool IsWifiActiveUDP() override;
-    QStringList takeLinkNotes() override;
-
     QString portText() override { return m_portBoxText; }
     QStringList portList() override;
     void setPortText(const QString &text) override { m_portBoxText = text; }
@@ -87,12 +77,9 @@ public:
     void endProgram() override {}
 
 private:
-    ControllerExchanges exchanges();
-
     Setup m_setup;
     SharedState m_state;
-    QSerialPort m_port;
-    QStringList m_linkNotes; // filled by the exchanges as they run
+    ControllerSession m_session{&m_state.Closing}; // reads m_host and m_portText
     QStringList m_lines;
     QString m_status;
     bool m_recordLoaded = false;

@@ -19,8 +19,8 @@ OperationOutcome switchToWiFi(OperationHost &host)
     const OperationOutcome outcome = RunActivateWiFi(host);
     if (outcome == OperationOutcome::OnWiFi) {
         host.wait(AfterSwitchPauseMs);
-        host.TCPString(CmdPreamble, AfterSwitchPreambleRetries);
-        host.UDPString(CmdPreamble, AfterSwitchPreambleRetries);
+        host.link().TCPString(CmdPreamble, AfterSwitchPreambleRetries);
+        host.link().UDPString(CmdPreamble, AfterSwitchPreambleRetries);
     }
     host.EnableButtons();
     return outcome;
@@ -45,7 +45,7 @@ OperationOutcome switchToSerial(OperationHost &host, int port)
         host.setProtocolEnabled(false);
     host.wait(AfterSwitchPauseMs);
     // The port read before the switch, whether or not the switch succeeded.
-    host.SerialString(port, CmdPreamble, AfterSwitchPreambleRetries);
+    host.link().SerialString(port, CmdPreamble, AfterSwitchPreambleRetries);
     host.EnableButtons();
     return outcome;
 }
@@ -111,7 +111,7 @@ OperationOutcome RunActivateWiFi(OperationHost &host)
     host.clearStatus();
     host.refresh();
 
-    const QString reply = host.SerialString(port, CmdSwitchInterface, SwitchRetries);
+    const QString reply = host.link().SerialString(port, CmdSwitchInterface, SwitchRetries);
     if (ReplyContains(reply, ReplySerialToWiFi)) {
         host.state().ActiveInterface = aiWiFi;
         host.setProtocolEnabled(true);
@@ -131,16 +131,16 @@ OperationOutcome RunActivateWiFi(OperationHost &host)
 OperationOutcome RunActivateSerialFromTcp(OperationHost &host)
 {
     reportSwitchingToSerial(host);
-    return EndedAs(host.state(),
-                   activateSerialOver(host, host.TCPString(CmdSwitchInterface, SwitchRetries),
-                                      ReplyTcpToSerial));
+    return EndedAs(host.state(), activateSerialOver(
+                                     host, host.link().TCPString(CmdSwitchInterface, SwitchRetries),
+                                     ReplyTcpToSerial));
 }
 
 OperationOutcome RunActivateSerialFromUdp(OperationHost &host)
 {
     // A UDP reply keeps its end mark.
     reportSwitchingToSerial(host);
-    return EndedAs(host.state(),
-                   activateSerialOver(host, host.UDPString(CmdSwitchInterface, SwitchRetries),
-                                      ReplyUdpToSerial));
+    return EndedAs(host.state(), activateSerialOver(
+                                     host, host.link().UDPString(CmdSwitchInterface, SwitchRetries),
+                                     ReplyUdpToSerial));
 }

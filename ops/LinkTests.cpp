@@ -55,28 +55,28 @@ OperationOutcome testWiFi(OperationHost &host)
     if (host.arvik60()) {
         const int index = host.protocolIndex();
         if (index == -1 || index == 0) {
-            host.TCPString(CmdPreamble, WiFiPreambleRetriesArvik);
+            host.link().TCPString(CmdPreamble, WiFiPreambleRetriesArvik);
             host.wait(500);
-            if (host.IsWifiActiveTCP())
+            if (host.link().IsWifiActiveTCP())
                 outcome = wifiFound(host, 0);
-            else if (host.IsWifiActiveUDP())
+            else if (host.link().IsWifiActiveUDP())
                 outcome = wifiFound(host, 1);
             else
                 outcome = arvikWiFiNotFound(host);
         } else if (index == 1) {
-            host.UDPString(CmdPreamble, WiFiPreambleRetriesArvik);
+            host.link().UDPString(CmdPreamble, WiFiPreambleRetriesArvik);
             host.wait(500);
-            if (host.IsWifiActiveUDP())
+            if (host.link().IsWifiActiveUDP())
                 outcome = wifiFound(host, 1);
-            else if (host.IsWifiActiveTCP())
+            else if (host.link().IsWifiActiveTCP())
                 outcome = wifiFound(host, 0);
             else
                 outcome = arvikWiFiNotFound(host);
         }
     } else {
-        host.TCPString(CmdPreamble, WiFiPreambleRetries);
+        host.link().TCPString(CmdPreamble, WiFiPreambleRetries);
         host.wait(500);
-        if (host.IsWifiActiveTCP() || host.IsWifiActiveTCP()) {
+        if (host.link().IsWifiActiveTCP() || host.link().IsWifiActiveTCP()) {
             outcome = wifiFound(host, 0);
         } else {
             host.state().ActiveInterface = aiNone;
@@ -108,10 +108,10 @@ OperationOutcome RunTestCom(OperationHost &host)
     host.clearStatus();
     host.refresh();
 
-    host.SerialString(port, CmdPreamble, SerialPreambleRetries);
+    host.link().SerialString(port, CmdPreamble, SerialPreambleRetries);
     host.wait(100);
     OperationOutcome outcome = OperationOutcome::NotFound;
-    if (host.IsSerialActive(port) || host.IsSerialActive(port)) {
+    if (host.link().IsSerialActive(port) || host.link().IsSerialActive(port)) {
         outcome = serialFound(host, port);
         host.refresh();
     } else {
@@ -156,7 +156,7 @@ OperationOutcome RunTestAll(OperationHost &host)
         const int port = GetComPortNumber(entry);
         host.log(QStringLiteral("Testing COM") + QString::number(port));
         host.logBlank();
-        if (host.IsSerialActive(port))
+        if (host.link().IsSerialActive(port))
             found = port; // a later port that answers wins
     }
 

@@ -17,7 +17,7 @@ public:
         : m_host(host), m_state(host.state()), m_entered(!m_state.OperationRunning)
     {
         if (m_entered) {
-            m_host.takeLinkNotes(); // only what this operation meets
+            m_host.link().takeLinkNotes(); // only what this operation meets
             m_state.OperationRunning = true;
             if (m_state.Feedback)
                 m_state.Feedback->operationStarted();
@@ -31,7 +31,7 @@ public:
     {
         if (!m_entered)
             return;
-        const QStringList notes = m_host.takeLinkNotes();
+        const QStringList notes = m_host.link().takeLinkNotes();
         for (const QString &note : notes)
             m_host.log(note);
         if (!notes.isEmpty())

@@ -52,8 +52,8 @@ OperationOutcome RunProtocolSwap(OperationHost &host)
     OperationOutcome outcome = OperationOutcome::NotFound;
     try {
         const auto send = [&] {
-            return direction.overTcp ? host.TCPString(CmdSwitchProtocol, SwitchRetries)
-                                     : host.UDPString(CmdSwitchProtocol, SwitchRetries);
+            return direction.overTcp ? host.link().TCPString(CmdSwitchProtocol, SwitchRetries)
+                                     : host.link().UDPString(CmdSwitchProtocol, SwitchRetries);
         };
         QString reply = send();
         if (!ReplyContains(reply, direction.accepted))

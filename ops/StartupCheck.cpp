@@ -17,7 +17,7 @@ OperationOutcome checkRememberedWiFi(OperationHost &host)
     if (!host.autoscan())
         return OperationOutcome::NotChecked;
 
-    if (host.IsWifiActiveTCP()) {
+    if (host.link().IsWifiActiveTCP()) {
         host.setProtocolIndex(0);
         host.log(Texts::activeOnTcp());
         host.logBlank();
@@ -25,7 +25,7 @@ OperationOutcome checkRememberedWiFi(OperationHost &host)
         host.refresh();
         return OperationOutcome::OnTcp;
     }
-    if (host.arvik60() && host.IsWifiActiveUDP()) {
+    if (host.arvik60() && host.link().IsWifiActiveUDP()) {
         host.setProtocolIndex(1);
         host.log(Texts::activeOnUdp());
         host.logBlank();
@@ -52,7 +52,7 @@ OperationOutcome checkRememberedSerial(OperationHost &host)
     if (!host.autoscan())
         return OperationOutcome::NotChecked;
 
-    if (host.IsSerialActive(port)) {
+    if (host.link().IsSerialActive(port)) {
         host.log(Texts::activeOnCom(port));
         host.logBlank();
         host.setStatus(Texts::serialStatus(port));

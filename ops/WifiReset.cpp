@@ -24,11 +24,11 @@ OperationOutcome RunWifiReset(OperationHost &host)
     const int port = GetComPortNumber(host.portText());
     QString reply;
     if (state.ActiveInterface == aiSerial)
-        reply = host.SerialString(port, CmdResetWiFi, SwitchRetries);
-    else if (host.IsWifiActiveTCP())
-        reply = host.TCPString(CmdResetWiFi, SwitchRetries);
-    else if (host.arvik60() && host.IsWifiActiveUDP())
-        reply = host.UDPString(CmdResetWiFi, SwitchRetries);
+        reply = host.link().SerialString(port, CmdResetWiFi, SwitchRetries);
+    else if (host.link().IsWifiActiveTCP())
+        reply = host.link().TCPString(CmdResetWiFi, SwitchRetries);
+    else if (host.arvik60() && host.link().IsWifiActiveUDP())
+        reply = host.link().UDPString(CmdResetWiFi, SwitchRetries);
 
     host.clearLog();
     const bool reset = ReplyContains(reply, ReplyReset);

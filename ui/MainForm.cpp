@@ -1,7 +1,6 @@
 #include "ui/MainForm.h"
 
 #include "host/SettingsLocation.h"
-#include "link/SerialExchange.h"
 #include "ops/InterfaceSwitch.h"
 #include "ops/ProtocolSwap.h"
 #include "ops/StartupCheck.h"
@@ -60,7 +59,6 @@ TMainForm::TMainForm(AppState &state, const HostServices &services, QWidget *par
     for (QWidget *child : children)
         child->installEventFilter(this);
 
-    ConfigureVaCom(VaCom);
     m_feedback = std::make_unique<BusyFeedback>(m_services.prompts, &m_state.IniFilePath);
     m_state.Feedback = m_feedback.get();
     FormCreate();

@@ -4,7 +4,6 @@
 #include "ui/HostServices.h"
 
 #include <QMainWindow>
-#include <QSerialPort>
 
 #include <memory>
 
@@ -49,9 +48,6 @@ public:
     QMenu *MMHelp = nullptr;
     QAction *MMHelpContents = nullptr;
     QAction *MMHelpAbout = nullptr;
-
-    // The one serial port the program opens, one exchange at a time.
-    QSerialPort VaCom;
 
     // The protocol selector: -1 none, 0 TCP, 1 UDP.
     int ProtocolIndex() const;

@@ -9,7 +9,6 @@
 #include "host/SerialDevice.h"
 #include "host/SettingsWriteError.h"
 #include "host/SsidText.h"
-#include "link/ControllerExchanges.h"
 #include "link/DelayMs.h"
 #include "ops/LinkTests.h"
 #include "ui/MainForm.h"
@@ -29,7 +28,6 @@
 #include <QPushButton>
 
 #include <cstdio>
-#include <utility>
 
 namespace {
 
@@ -83,12 +81,17 @@ TSettingsForm::TSettingsForm(AppState &state, const HostServices &services, QWid
     setFont(DialogFont());
     setFixedSize(kClientWidth, kClientHeight);
     buildControls();
+    // The exchanges read the fields as they stand at each call.
+    m_state.Link.readAddressFrom([this] { return edHost->text(); },
+                                 [this] { return edPort->text(); });
+    m_state.Link.setPortsDir(portsDir());
     FormCreate();
 }
 
 TSettingsForm::~TSettingsForm()
 {
     FormDestroy();
+    m_state.Link.readAddressFrom({}, {});
 }
 
 void TSettingsForm::buildControls()
@@ -336,47 +339,36 @@ void TSettingsForm::bTestCOMsClick()
     RunTestAll(host);
 }
 
-// --- link operations -------------------------------------------------------------
-
-ControllerExchanges TSettingsForm::exchanges() const
-{
-    return ControllerExchanges(m_state.MainForm->VaCom, edHost->text(), edPort->text(), portsDir(),
-                               &m_state.Closing, &m_linkNotes);
-}
-
-QStringList TSettingsForm::takeLinkNotes()
-{
-    return std::exchange(m_linkNotes, {});
-}
+// --- link operations: the run's controller session -------------------------------
 
 QString TSettingsForm::SerialString(int ComPortNo, const QString &CmdStr, int Count)
 {
-    return exchanges().SerialString(ComPortNo, CmdStr, Count);
+    return m_state.Link.SerialString(ComPortNo, CmdStr, Count);
 }
 
 bool TSettingsForm::IsSerialActive(int ComPortNo)
 {
-    return exchanges().IsSerialActive(ComPortNo);
+    return m_state.Link.IsSerialActive(ComPortNo);
 }
 
 QString TSettingsForm::TCPString(const QString &CmdStr, int Count)
 {
-    return exchanges().TCPString(CmdStr, Count);
+    return m_state.Link.TCPString(CmdStr, Count);
 }
 
 bool TSettingsForm::IsWifiActiveTCP()
 {
-    return exchanges().IsWifiActiveTCP();
+    return m_state.Link.IsWifiActiveTCP();
 }
 
 QString TSettingsForm::UDPString(const QString &CmdStr, int Count)
 {
-    return exchanges().UDPString(CmdStr, Count);
+    return m_state.Link.UDPString(CmdStr, Count);
 }
 
 bool TSettingsForm::IsWifiActiveUDP()
 {
-    return exchanges().IsWifiActiveUDP();
+    return m_state.Link.IsWifiActiveUDP();
 }
 
 QString TSettingsForm::GetNetworkSSID()

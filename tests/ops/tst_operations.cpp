@@ -141,9 +141,9 @@ void TestOperations::runRow()
     host.index = r.index;
     host.selectorEnabled = r.enabled;
     host.answers = r.answers;
-    host.controller.where = r.where;
-    host.controller.comPorts = r.comPorts;
-    host.controller.silent = r.silent;
+    host.scripted.controller.where = r.where;
+    host.scripted.controller.comPorts = r.comPorts;
+    host.scripted.controller.silent = r.silent;
 
     const OperationOutcome outcome = r.run(host);
 
@@ -152,7 +152,7 @@ void TestOperations::runRow()
     QCOMPARE(host.logLines, r.log);
     QCOMPARE(host.status, r.status);
     QCOMPARE(int(host.shared.ActiveInterface), int(r.activeAfter));
-    QCOMPARE(host.exchanges, r.exchanges);
+    QCOMPARE(host.scripted.exchanges, r.exchanges);
     QCOMPARE(host.questions, r.questions);
     QCOMPARE(host.busy, r.busy);
     QCOMPARE(host.view, r.view);
@@ -163,7 +163,7 @@ void TestOperations::runRow()
     if (r.tipAfter)
         QCOMPARE(host.tip, *r.tipAfter);
     QCOMPARE(host.shared.ProtocolTouched, r.touchedAfter.value_or(r.touched));
-    QCOMPARE(int(host.controller.where), int(r.whereAfter.value_or(r.where)));
+    QCOMPARE(int(host.scripted.controller.where), int(r.whereAfter.value_or(r.where)));
     // Only the refused row leaves the other operation running.
     QCOMPARE(host.shared.OperationRunning, r.running);
     const QStringList feedback =

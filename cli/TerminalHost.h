@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/NetworkFields.h"
 #include "host/NetworkRecord.h"
 #include "link/ControllerSession.h"
 #include "ops/OperationHost.h"
@@ -41,9 +42,9 @@ public:
 
     QStringList loggedLines() const { return m_lines; }
     QString status() const { return m_status; }
-    void setHost(const QString &host) { m_host = host; }
-    void setPort(int port) { m_portText = QString::number(port); }
-    void setAutoscan(bool on) { m_autoscan = on; }
+    void setHost(const QString &host) { m_fields.host = host; }
+    void setPort(int port) { m_fields.port = QString::number(port); }
+    void setAutoscan(bool on) { m_fields.autoscan = on; }
 
     SharedState &state() override { return m_state; }
     ControllerLink &link() override { return m_session; }
@@ -63,13 +64,13 @@ public:
     bool confirm(const QString &question) override;
     void inform(const QString &message) override;
 
-    QString portText() override { return m_portBoxText; }
+    QString portText() override { return m_fields.portBox; }
     QStringList portList() override;
-    void setPortText(const QString &text) override { m_portBoxText = text; }
-    bool autoscan() override { return m_autoscan; }
-    bool arvik60() override { return m_arvik60; }
-    int protocolIndex() override { return m_protocol; }
-    void setProtocolIndex(int index) override { m_protocol = index; }
+    void setPortText(const QString &text) override { m_fields.portBox = text; }
+    bool autoscan() override { return m_fields.autoscan; }
+    bool arvik60() override { return m_fields.arvik60; }
+    int protocolIndex() override { return m_fields.protocol; }
+    void setProtocolIndex(int index) override { m_fields.protocol = index; }
     void setProtocolEnabled(bool) override {}
     void setProtocolTip(const QString &) override {}
     void showSettings() override {}
@@ -79,17 +80,14 @@ public:
 private:
     Setup m_setup;
     SharedState m_state;
-    ControllerSession m_session{&m_state.Closing}; // reads m_host and m_portText
+    ControllerSession m_session{&m_state.Closing}; // reads the Host and Port held here
     QStringList m_lines;
     QString m_status;
     bool m_recordLoaded = false;
     bool m_portListRead = false;
     QStringList m_portList;
 
-    QString m_portBoxText;
-    QString m_host;
-    QString m_portText;
-    bool m_autoscan = false;
-    bool m_arvik60 = false;
-    int m_protocol = -1;
+    // The dialog's fields and the window's options, as held here; the active
+    // interface lives in m_state.
+    NetworkFields m_fields;
 };

@@ -2,6 +2,7 @@
 
 #include "host/ComPortNumber.h"
 #include "host/Defaults.h"
+#include "host/NetworkFields.h"
 #include "host/NetworkNameSource.h"
 #include "host/NetworkRecord.h"
 #include "host/PortListSource.h"
@@ -186,31 +187,21 @@ void TSettingsForm::loadSettings()
         return;
     TMainForm &main = *m_state.MainForm;
     const auto store = m_services.makeProfileStore(m_state.IniFilePath);
-    const NetworkRecord record = LoadNetworkRecord(*store, name);
+    const NetworkFields fields = FieldsOfRecord(LoadNetworkRecord(*store, name));
 
-    edHost->setText(record.host);
-    edPort->setText(QString::number(record.port));
-    main.MMEditAutoscan->setChecked(record.autoscan);
-    main.MMEditArvik60->setChecked(record.arvik60);
-    main.SetProtocolIndex(record.protocol);
+    edHost->setText(fields.host);
+    edPort->setText(fields.port);
+    main.MMEditAutoscan->setChecked(fields.autoscan);
+    main.MMEditArvik60->setChecked(fields.arvik60);
+    main.SetProtocolIndex(fields.protocol);
     main.rgProtocol->setVisible(main.MMEditArvik60->isChecked());
+    m_state.ActiveInterface = fields.active;
+    main.rgProtocol->setEnabled(fields.active != aiSerial);
 
-    if (record.active == QLatin1String("Serial")) {
-        m_state.ActiveInterface = aiSerial;
-        main.rgProtocol->setEnabled(false);
-    } else if (record.active == QLatin1String("WiFi")) {
-        m_state.ActiveInterface = aiWiFi;
-        main.rgProtocol->setEnabled(true);
-    } else {
-        m_state.ActiveInterface = aiNone;
-        main.rgProtocol->setEnabled(true);
-    }
-
-    if (record.comPort != 0) {
-        cbComPort->setEditText(QStringLiteral("COM") + QString::number(record.comPort));
-    } else if (cbComPort->count() > 0) {
+    if (!fields.portBox.isEmpty())
+        cbComPort->setEditText(fields.portBox);
+    else if (cbComPort->count() > 0)
         cbComPort->setCurrentIndex(0);
-    }
 }
 
 void TSettingsForm::bSaveClick()
@@ -225,20 +216,17 @@ void TSettingsForm::bSaveClick()
     main.Log(QStringLiteral("Zorvex connected to ") + SsidForDisplay(name));
     qCInfo(lcUi) << "saving the settings of" << SsidForDisplay(name);
 
-    NetworkSave save;
-    save.comPort = GetComPortNumber(cbComPort->currentText());
-    save.hostText = edHost->text();
-    save.portText = edPort->text();
-    if (m_state.ActiveInterface == aiSerial)
-        save.active = QStringLiteral("Serial");
-    else if (m_state.ActiveInterface == aiWiFi)
-        save.active = QStringLiteral("WiFi");
-    save.autoscan = main.MMEditAutoscan->isChecked();
-    save.arvik60 = main.MMEditArvik60->isChecked();
-    save.protocol = main.ProtocolIndex();
+    NetworkFields fields;
+    fields.portBox = cbComPort->currentText();
+    fields.host = edHost->text();
+    fields.port = edPort->text();
+    fields.active = m_state.ActiveInterface;
+    fields.autoscan = main.MMEditAutoscan->isChecked();
+    fields.arvik60 = main.MMEditArvik60->isChecked();
+    fields.protocol = main.ProtocolIndex();
 
     const auto store = m_services.makeProfileStore(m_state.IniFilePath);
-    SaveNetworkRecord(*store, name, save);
+    SaveNetworkRecord(*store, name, SaveOfFields(fields));
 }
 
 void TSettingsForm::bCloseClick()

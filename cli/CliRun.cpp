@@ -1,5 +1,6 @@
 #include "cli/CliRun.h"
 
+#include "cli/CliCommands.h"
 #include "cli/CliFailure.h"
 #include "cli/CliLog.h"
 #include "cli/CliOptions.h"
@@ -16,11 +17,6 @@
 #include "host/SettingsWriteError.h"
 #include "host/SystemSources.h"
 #include "link/DelayMs.h"
-#include "ops/InterfaceSwitch.h"
-#include "ops/LinkTests.h"
-#include "ops/ProtocolSwap.h"
-#include "ops/StartupCheck.h"
-#include "ops/WifiReset.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -64,39 +60,6 @@ std::optional<CliFailure> CannotRun(const CliOptions &options, TerminalHost &hos
     if (current != 0 && current != 1)
         return CliFailure::noProtocol();
     return std::nullopt;
-}
-
-// Runs the operation of a command that talks to the controller.
-OperationOutcome RunOperation(const CliOptions &options, TerminalHost &host)
-{
-    const QString &command = options.command;
-    if (command == QLatin1String("probe")) {
-        host.setAutoscan(true); // as with Autoscan on
-        return RunStartupCheck(host);
-    }
-    if (command == QLatin1String("test-com")) {
-        if (options.comNumber != 0)
-            host.setPortText(QStringLiteral("COM") + QString::number(options.comNumber));
-        return RunTestCom(host);
-    }
-    if (command == QLatin1String("test-wifi")) {
-        if (!options.host.isEmpty())
-            host.setHost(options.host);
-        if (options.port != 0)
-            host.setPort(options.port);
-        return RunTestWiFi(host);
-    }
-    if (command == QLatin1String("test-all"))
-        return RunTestAll(host);
-    if (command == QLatin1String("switch")) {
-        host.state().ProtocolTouched = false; // an interface switch, never the swap
-        return RunSwitch(host);
-    }
-    if (command == QLatin1String("swap")) {
-        host.setProtocolIndex(1 - host.protocolIndex()); // the protocol wanted
-        return RunProtocolSwap(host);
-    }
-    return RunWifiReset(host);
 }
 
 // Says on standard error why the command failed, unless the log lines already
@@ -233,7 +196,8 @@ int RunCli(const QStringList &arguments)
     if (const auto failure = CannotRun(options, host))
         return EndWith(*failure, options, output, host);
     qCInfo(lcCli) << "running" << options.command;
-    if (const auto failure = FailureOf(RunOperation(options, host), options.command))
+    const OperationOutcome outcome = FindCliCommand(options.command)->run(options, host);
+    if (const auto failure = FailureOf(outcome, options.command))
         return EndWith(*failure, options, output, host);
 
     if (SavesOnSuccess(options.command) && !options.noSave) {

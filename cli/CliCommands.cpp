@@ -3,7 +3,7 @@
 #include "cli/CliOptions.h"
 #include "cli/TerminalHost.h"
 #include "ops/InterfaceSwitch.h"
-#include "ops/LinkTests.h"
+#include "ops/ControllerSearch.h"
 #include "ops/ProtocolSwap.h"
 #include "ops/StartupCheck.h"
 #include "ops/WifiReset.h"

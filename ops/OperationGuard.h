@@ -2,6 +2,7 @@
 
 #include "ops/OperationFeedback.h"
 #include "ops/OperationHost.h"
+#include "ops/OperationOutcome.h"
 #include "ops/OpsLog.h"
 #include "ops/SharedState.h"
 
@@ -51,3 +52,11 @@ private:
     SharedState &m_state;
     bool m_entered;
 };
+
+// Runs one step of an operation (a switching step, the swap) under the guard,
+// as the commands that contain it do; Refused while another operation runs.
+template <typename Step> OperationOutcome RunGuarded(OperationHost &host, Step step)
+{
+    const OperationGuard guard(host);
+    return guard.entered() ? step(host) : OperationOutcome::Refused;
+}

@@ -74,7 +74,10 @@ OperationOutcome RunProtocolSwap(OperationHost &host)
             host.refresh();
         }
     } catch (...) {
-        // Errors here are dropped; the busy state ends below.
+        // The exchanges catch their own port and network errors, so what could
+        // land here is a failure in the host's reporting (an allocation, a
+        // window call). It is dropped, as the swap always dropped its errors, so
+        // that the busy state below still ends and the buttons come back.
     }
     host.EnableButtons();
     return EndedAs(host.state(), outcome);

@@ -2,6 +2,7 @@
 
 #include "host/SettingsLocation.h"
 #include "ops/InterfaceSwitch.h"
+#include "ops/OperationGuard.h"
 #include "ops/ProtocolSwap.h"
 #include "ops/StartupCheck.h"
 #include "ops/WifiReset.h"
@@ -385,26 +386,30 @@ void TMainForm::MMHelpAboutClick()
     m_state.AboutBox->activateWindow();
 }
 
+// The four switching steps under the names the windows know them by. Nothing in
+// the program calls them (the Switch command runs the steps itself); whoever
+// does goes through the one-operation rule like every command.
+
 void TMainForm::SwapWiFiProtocol()
 {
     WindowOperationHost host(m_state, m_services);
-    RunProtocolSwap(host);
+    RunGuarded(host, RunProtocolSwap);
 }
 
 bool TMainForm::ActivateWiFi()
 {
     WindowOperationHost host(m_state, m_services);
-    return RunActivateWiFi(host) == OperationOutcome::OnWiFi;
+    return RunGuarded(host, RunActivateWiFi) == OperationOutcome::OnWiFi;
 }
 
 bool TMainForm::ActivateSerialFromTPC()
 {
     WindowOperationHost host(m_state, m_services);
-    return RunActivateSerialFromTcp(host) == OperationOutcome::OnSerial;
+    return RunGuarded(host, RunActivateSerialFromTcp) == OperationOutcome::OnSerial;
 }
 
 bool TMainForm::ActivateSerialFromUDP()
 {
     WindowOperationHost host(m_state, m_services);
-    return RunActivateSerialFromUdp(host) == OperationOutcome::OnSerial;
+    return RunGuarded(host, RunActivateSerialFromUdp) == OperationOutcome::OnSerial;
 }

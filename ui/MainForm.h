@@ -78,7 +78,8 @@ public:
     void MMHelpContentsClick();
     void MMHelpAboutClick();
 
-    // The switching methods.
+    // The switching steps, each under the one-operation rule; unused by the
+    // program itself (see MainForm.cpp).
     void SwapWiFiProtocol();
     bool ActivateWiFi();
     bool ActivateSerialFromTPC();

@@ -11,7 +11,7 @@
 #include "host/SettingsWriteError.h"
 #include "host/SsidText.h"
 #include "link/DelayMs.h"
-#include "ops/LinkTests.h"
+#include "ops/ControllerSearch.h"
 #include "ui/MainForm.h"
 #include "ui/UiLog.h"
 #include "ui/UserPrompts.h"

@@ -1,7 +1,8 @@
 #include "RecordingHost.h"
 
+#include "ops/ControllerSearch.h"
 #include "ops/InterfaceSwitch.h"
-#include "ops/LinkTests.h"
+#include "ops/OperationGuard.h"
 #include "ops/ProtocolSwap.h"
 #include "ops/StartupCheck.h"
 #include "ops/WifiReset.h"
@@ -607,6 +608,15 @@ void TestOperations::swap_data()
     r.answers = {true};
     r.outcome = OperationOutcome::NoProtocol;
     QTest::newRow("nothing selected: nothing asked") << r;
+
+    // The step on its own (the main window's SwapWiFiProtocol) keeps the rule.
+    r = row([](OperationHost &h) { return RunGuarded(h, RunProtocolSwap); }, aiWiFi);
+    r.running = true;
+    r.index = 1;
+    r.where = Link::Tcp;
+    r.answers = {true};
+    r.outcome = OperationOutcome::Refused;
+    QTest::newRow("on its own, refused while another operation runs") << r;
 }
 
 void TestOperations::reset_data()

@@ -4,7 +4,8 @@
 
 class OperationHost;
 
-// The three link tests of the settings dialog.
+// Where the controller answers: the settings dialog's three link tests (Test
+// COMx, Test Wi-Fi, Test All).
 OperationOutcome RunTestCom(OperationHost &host);
 OperationOutcome RunTestWiFi(OperationHost &host);
 OperationOutcome RunTestAll(OperationHost &host);

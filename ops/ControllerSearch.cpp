@@ -1,4 +1,4 @@
-#include "ops/LinkTests.h"
+#include "ops/ControllerSearch.h"
 
 #include "host/ComPortNumber.h"
 #include "link/Commands.h"
@@ -76,6 +76,8 @@ OperationOutcome testWiFi(OperationHost &host)
     } else {
         host.link().TCPString(CmdPreamble, WiFiPreambleRetries);
         host.wait(500);
+        // As Test COMx does on serial: a failed probe gets one more try before
+        // the controller counts as missing.
         if (host.link().IsWifiActiveTCP() || host.link().IsWifiActiveTCP()) {
             outcome = wifiFound(host, 0);
         } else {
@@ -111,6 +113,8 @@ OperationOutcome RunTestCom(OperationHost &host)
     host.link().SerialString(port, CmdPreamble, SerialPreambleRetries);
     host.wait(100);
     OperationOutcome outcome = OperationOutcome::NotFound;
+    // Not a slip: Test COMx tries a failed probe once more (each probe already
+    // retries inside the exchange) before it reports the device missing.
     if (host.link().IsSerialActive(port) || host.link().IsSerialActive(port)) {
         outcome = serialFound(host, port);
         host.refresh();

@@ -1,14 +1,11 @@
-#include "SimFixture.h"
+#include "WiFiSimFixture.h"
 
 #include "link/Commands.h"
-#include "link/StopFlag.h"
 #include "link/TcpExchange.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-
-#include <memory>
 
 using Faults = ControllerSim::Faults;
 Q_DECLARE_METATYPE(ControllerSim::Faults)
@@ -28,29 +25,17 @@ private Q_SLOTS:
     void floodStaysWithinCap();
 
 private:
-    TcpExchange exchange() const
-    {
-        return TcpExchange(QStringLiteral("127.0.0.1"), QString::number(m_sim->sim.tcpPort()),
-                           m_stop.get());
-    }
-
-    std::unique_ptr<SimFixture> m_sim;
-    std::unique_ptr<StopFlag> m_stop;
+    WiFiSimFixture<TcpExchange> m_wifi;
 };
 
 void TestTcpExchange::init()
 {
-    m_stop = std::make_unique<StopFlag>();
-    m_sim = std::make_unique<SimFixture>();
-    QVERIFY(m_sim->start());
-    m_sim->sim.setActiveInterface(ControllerSim::Interface::WiFi);
-    m_sim->sim.setProtocol(ControllerSim::Protocol::Tcp);
+    QVERIFY(m_wifi.start(ControllerSim::Protocol::Tcp));
 }
 
 void TestTcpExchange::cleanup()
 {
-    m_sim.reset();
-    m_stop.reset();
+    m_wifi.reset();
 }
 
 void TestTcpExchange::stopRuleAndFraming_data()
@@ -89,12 +74,12 @@ void TestTcpExchange::stopRuleAndFraming()
     QFETCH(int, writes);
     QFETCH(QString, reply);
 
-    m_sim->sim.setFaults(faults);
-    m_sim->sim.setActiveInterface(active);
-    TcpExchange tcp = exchange();
+    m_wifi.sim().setFaults(faults);
+    m_wifi.sim().setActiveInterface(active);
+    TcpExchange tcp = m_wifi.exchange();
     QCOMPARE(tcp.TCPString(command, count), reply);
     QCOMPARE(tcp.writeCount(), writes);
-    QTRY_COMPARE(m_sim->sim.count(ControllerSim::Link::Tcp, command), writes);
+    QTRY_COMPARE(m_wifi.sim().count(ControllerSim::Link::Tcp, command), writes);
 }
 
 // On the wire: the command and CR LF; the reply runs to the first "!", and what
@@ -116,7 +101,7 @@ void TestTcpExchange::wireFraming()
     });
 
     TcpExchange tcp(QStringLiteral("127.0.0.1"), QString::number(server.serverPort()),
-                    m_stop.get());
+                    m_wifi.stop());
     QCOMPARE(tcp.TCPString(CmdSwitchInterface, SwitchRetries), QStringLiteral("KWX0"));
     QCOMPARE(tcp.TCPString(CmdSwitchInterface, SwitchRetries), QStringLiteral("KWX0"));
     QCOMPARE(lines, QList<QByteArray>({"KWX!\r\n", "KWX!\r\n"}));
@@ -135,13 +120,13 @@ void TestTcpExchange::portField_data()
 void TestTcpExchange::portField()
 {
     QFETCH(QString, format);
-    const quint16 port = m_sim->sim.tcpPort();
+    const quint16 port = m_wifi.sim().tcpPort();
     const QString portText =
         QString(format)
             .replace(QLatin1String("{dec}"), QString::number(port))
             .replace(QLatin1String("{big}"), QString::number(port + 3 * 65536))
             .replace(QLatin1String("{hex}"), QString::number(port, 16).toUpper());
-    TcpExchange tcp(QStringLiteral("127.0.0.1"), portText, m_stop.get());
+    TcpExchange tcp(QStringLiteral("127.0.0.1"), portText, m_wifi.stop());
     QCOMPARE(tcp.TCPString(CmdGetVersion, ProbeRetries), QStringLiteral("KWGv1.07"));
 }
 
@@ -149,8 +134,8 @@ void TestTcpExchange::floodStaysWithinCap()
 {
     Faults stream;
     stream.streamWithoutEnd = true;
-    m_sim->sim.setFaults(stream);
-    TcpExchange tcp = exchange();
+    m_wifi.sim().setFaults(stream);
+    TcpExchange tcp = m_wifi.exchange();
     // A reply that fills the buffer without an end mark is refused.
     QCOMPARE(tcp.TCPString(CmdGetVersion, 3), QString());
     QVERIFY(tcp.writeCount() >= 1 && tcp.writeCount() <= 4);

@@ -1,15 +1,12 @@
-#include "SimFixture.h"
+#include "WiFiSimFixture.h"
 
 #include "link/Commands.h"
 #include "link/LinkLimits.h"
-#include "link/StopFlag.h"
 #include "link/UdpExchange.h"
 
 #include <QNetworkDatagram>
 #include <QTest>
 #include <QUdpSocket>
-
-#include <memory>
 
 using Faults = ControllerSim::Faults;
 Q_DECLARE_METATYPE(ControllerSim::Faults)
@@ -27,29 +24,17 @@ private Q_SLOTS:
     void floodStaysWithinCap();
 
 private:
-    UdpExchange exchange() const
-    {
-        return UdpExchange(QStringLiteral("127.0.0.1"), QString::number(m_sim->sim.udpPort()),
-                           m_stop.get());
-    }
-
-    std::unique_ptr<SimFixture> m_sim;
-    std::unique_ptr<StopFlag> m_stop;
+    WiFiSimFixture<UdpExchange> m_wifi;
 };
 
 void TestUdpExchange::init()
 {
-    m_stop = std::make_unique<StopFlag>();
-    m_sim = std::make_unique<SimFixture>();
-    QVERIFY(m_sim->start());
-    m_sim->sim.setActiveInterface(ControllerSim::Interface::WiFi);
-    m_sim->sim.setProtocol(ControllerSim::Protocol::Udp);
+    QVERIFY(m_wifi.start(ControllerSim::Protocol::Udp));
 }
 
 void TestUdpExchange::cleanup()
 {
-    m_sim.reset();
-    m_stop.reset();
+    m_wifi.reset();
 }
 
 void TestUdpExchange::stopRuleAndFraming_data()
@@ -85,12 +70,12 @@ void TestUdpExchange::stopRuleAndFraming()
     QFETCH(int, writes);
     QFETCH(QString, reply);
 
-    m_sim->sim.setFaults(faults);
-    m_sim->sim.setProtocol(protocol);
-    UdpExchange udp = exchange();
+    m_wifi.sim().setFaults(faults);
+    m_wifi.sim().setProtocol(protocol);
+    UdpExchange udp = m_wifi.exchange();
     QCOMPARE(udp.UDPString(command, count), reply);
     QCOMPARE(udp.writeCount(), writes);
-    QTRY_COMPARE(m_sim->sim.count(ControllerSim::Link::Udp, command), writes);
+    QTRY_COMPARE(m_wifi.sim().count(ControllerSim::Link::Udp, command), writes);
 }
 
 // A datagram from another port is dropped, and the controller's own reply that
@@ -114,7 +99,7 @@ void TestUdpExchange::strangerIgnoredControllerTaken()
     });
 
     UdpExchange udp(QStringLiteral("127.0.0.1"), QString::number(controller.localPort()),
-                    m_stop.get());
+                    m_wifi.stop());
     QCOMPARE(udp.UDPString(CmdSwitchInterface, SwitchRetries), QStringLiteral("KWX1!"));
     QCOMPARE(commands, QList<QByteArray>({"KWX!", "KWX!"}));
 }
@@ -123,8 +108,8 @@ void TestUdpExchange::floodStaysWithinCap()
 {
     Faults stream;
     stream.streamWithoutEnd = true;
-    m_sim->sim.setFaults(stream);
-    UdpExchange udp = exchange();
+    m_wifi.sim().setFaults(stream);
+    UdpExchange udp = m_wifi.exchange();
     const QString reply = udp.UDPString(CmdGetVersion, 3);
     QCOMPARE(udp.writeCount(), 1);
     QVERIFY(!reply.isEmpty());

@@ -93,12 +93,6 @@ QString CliHelpText()
                "130 interrupted.\n");
 }
 
-bool TalksToController(const QString &command)
-{
-    const CliCommand *found = FindCliCommand(command);
-    return found && found->run;
-}
-
 bool SavesOnSuccess(const QString &command)
 {
     const CliCommand *found = FindCliCommand(command);

@@ -7,12 +7,14 @@
 // status and its JSON without reading what was logged.
 enum class OperationOutcome
 {
+    // The controller did what was asked.
     OnSerial, // the controller answers on serial: found there, or switched to it
     OnWiFi,   // switched to Wi-Fi (which protocol answers is not probed)
     OnTcp,    // found on Wi-Fi over TCP, or swapped to TCP
     OnUdp,    // found on Wi-Fi over UDP, or swapped to UDP
     Done,     // the controller acknowledged the command (the reset)
 
+    // It did not, or nothing was asked of it.
     NotFound,   // the controller did not answer, or did not accept the command
     NotChecked, // start-up check with Autoscan off: the remembered link is not probed
     NoRecord,   // start-up check: nothing is remembered for this network
@@ -22,21 +24,6 @@ enum class OperationOutcome
     Refused,    // another operation is still running: nothing done
     Stopped,    // the program is ending: the exchanges were cut short
 };
-
-// True for the outcomes in which the controller did what was asked.
-inline bool Succeeded(OperationOutcome outcome)
-{
-    switch (outcome) {
-    case OperationOutcome::OnSerial:
-    case OperationOutcome::OnWiFi:
-    case OperationOutcome::OnTcp:
-    case OperationOutcome::OnUdp:
-    case OperationOutcome::Done:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // An operation's last word: whatever it found, a raised stop flag means its
 // exchanges were cut short, so nothing it saw can be trusted.

@@ -4,6 +4,8 @@
 
 #include "link/StopFlag.h"
 
+#include <QTest>
+
 #include <memory>
 
 // What each function of the TCP and UDP exchange tests starts from: a fresh
@@ -33,12 +35,54 @@ public:
     const StopFlag *stop() const { return m_stop.get(); }
     NetworkExchangeType exchange() const
     {
-        const quint16 port =
-            m_protocol == ControllerSim::Protocol::Tcp ? sim().tcpPort() : sim().udpPort();
+        const quint16 port = tcp() ? sim().tcpPort() : sim().udpPort();
         return NetworkExchangeType(QStringLiteral("127.0.0.1"), QString::number(port), stop());
     }
 
+    // The columns of a framing table: the simulator's fault, the command, how
+    // many sends it may take, how many it took, and the reply.
+    static void addFramingColumns()
+    {
+        QTest::addColumn<ControllerSim::Faults>("faults");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("writes");
+        QTest::addColumn<QString>("reply");
+    }
+    // Sends the current row's command and checks the reply and the sends, as
+    // the exchange counted them and as the simulator heard them.
+    void checkFramingRow()
+    {
+        QFETCH(ControllerSim::Faults, faults);
+        QFETCH(QString, command);
+        QFETCH(int, count);
+        QFETCH(int, writes);
+        QFETCH(QString, reply);
+        sim().setFaults(faults);
+        NetworkExchangeType exchange = this->exchange();
+        QCOMPARE(exchange.send(command, count), reply);
+        QCOMPARE(exchange.writeCount(), writes);
+        const auto link = tcp() ? ControllerSim::Link::Tcp : ControllerSim::Link::Udp;
+        QTRY_COMPARE(sim().count(link, command), writes);
+    }
+
+    // Faults both framing tables use.
+    static ControllerSim::Faults staleBytes()
+    {
+        ControllerSim::Faults faults;
+        faults.staleBytes = "OLD!";
+        return faults;
+    }
+    static ControllerSim::Faults splitReply()
+    {
+        ControllerSim::Faults faults;
+        faults.splitReply = true;
+        return faults;
+    }
+
 private:
+    bool tcp() const { return m_protocol == ControllerSim::Protocol::Tcp; }
+
     ControllerSim::Protocol m_protocol = ControllerSim::Protocol::Tcp;
     std::unique_ptr<SimFixture> m_sim;
     std::unique_ptr<StopFlag> m_stop;

@@ -40,46 +40,23 @@ void TestTcpExchange::cleanup()
 
 void TestTcpExchange::stopRuleAndFraming_data()
 {
-    QTest::addColumn<Faults>("faults");
-    QTest::addColumn<ControllerSim::Interface>("active");
-    QTest::addColumn<QString>("command");
-    QTest::addColumn<int>("count");
-    QTest::addColumn<int>("writes");
-    QTest::addColumn<QString>("reply");
-
-    const auto wifi = ControllerSim::Interface::WiFi;
-    Faults none;
-    Faults stale;
-    stale.staleBytes = "OLD!";
-    Faults split;
-    split.splitReply = true;
+    using Fixture = WiFiSimFixture<TcpExchange>;
+    Fixture::addFramingColumns();
     Faults acceptSilent;
     acceptSilent.tcpAcceptSilent = true;
 
-    QTest::newRow("protocol switch: KWY1") << none << wifi << "KWY!" << 50 << 1 << "KWY1";
-    QTest::newRow("reset: KWR") << none << wifi << "KWR!" << 50 << 1 << "KWR";
-    QTest::newRow("reply ends at the first mark") << stale << wifi << "KWGv!" << 50 << 1 << "OLD";
+    QTest::newRow("protocol switch: KWY1") << Faults() << "KWY!" << 50 << 1 << "KWY1";
+    QTest::newRow("reset: KWR") << Faults() << "KWR!" << 50 << 1 << "KWR";
+    QTest::newRow("reply ends at the first mark")
+        << Fixture::staleBytes() << "KWGv!" << 50 << 1 << "OLD";
     QTest::newRow("unfinished reply kept for the next read")
-        << split << wifi << "KWGv!" << 50 << 2 << "KWGv1.07";
-    QTest::newRow("connection accepted, never answered")
-        << acceptSilent << wifi << "KWGv!" << 3 << 4 << "";
+        << Fixture::splitReply() << "KWGv!" << 50 << 2 << "KWGv1.07";
+    QTest::newRow("connection accepted, never answered") << acceptSilent << "KWGv!" << 3 << 4 << "";
 }
 
 void TestTcpExchange::stopRuleAndFraming()
 {
-    QFETCH(Faults, faults);
-    QFETCH(ControllerSim::Interface, active);
-    QFETCH(QString, command);
-    QFETCH(int, count);
-    QFETCH(int, writes);
-    QFETCH(QString, reply);
-
-    m_wifi.sim().setFaults(faults);
-    m_wifi.sim().setActiveInterface(active);
-    TcpExchange tcp = m_wifi.exchange();
-    QCOMPARE(tcp.TCPString(command, count), reply);
-    QCOMPARE(tcp.writeCount(), writes);
-    QTRY_COMPARE(m_wifi.sim().count(ControllerSim::Link::Tcp, command), writes);
+    m_wifi.checkFramingRow();
 }
 
 // On the wire: the command and CR LF; the reply runs to the first "!", and what

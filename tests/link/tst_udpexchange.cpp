@@ -39,43 +39,22 @@ void TestUdpExchange::cleanup()
 
 void TestUdpExchange::stopRuleAndFraming_data()
 {
-    QTest::addColumn<Faults>("faults");
-    QTest::addColumn<ControllerSim::Protocol>("protocol");
-    QTest::addColumn<QString>("command");
-    QTest::addColumn<int>("count");
-    QTest::addColumn<int>("writes");
-    QTest::addColumn<QString>("reply");
-
-    const auto udp = ControllerSim::Protocol::Udp;
-    Faults none;
-    Faults stale;
-    stale.staleBytes = "OLD!";
-    Faults split;
-    split.splitReply = true;
+    using Fixture = WiFiSimFixture<UdpExchange>;
+    Fixture::addFramingColumns();
     Faults otherPort;
     otherPort.udpReplyFromOtherPort = true;
 
-    QTest::newRow("protocol switch: KWY0!") << none << udp << "KWY!" << 50 << 1 << "KWY0!";
-    QTest::newRow("the whole datagram") << stale << udp << "KWGv!" << 50 << 1 << "OLD!KWGv1.07!";
-    QTest::newRow("one datagram is one reply") << split << udp << "KWGv!" << 50 << 1 << "KW";
-    QTest::newRow("reply from another port ignored") << otherPort << udp << "KWGv!" << 3 << 4 << "";
+    QTest::newRow("protocol switch: KWY0!") << Faults() << "KWY!" << 50 << 1 << "KWY0!";
+    QTest::newRow("the whole datagram")
+        << Fixture::staleBytes() << "KWGv!" << 50 << 1 << "OLD!KWGv1.07!";
+    QTest::newRow("one datagram is one reply")
+        << Fixture::splitReply() << "KWGv!" << 50 << 1 << "KW";
+    QTest::newRow("reply from another port ignored") << otherPort << "KWGv!" << 3 << 4 << "";
 }
 
 void TestUdpExchange::stopRuleAndFraming()
 {
-    QFETCH(Faults, faults);
-    QFETCH(ControllerSim::Protocol, protocol);
-    QFETCH(QString, command);
-    QFETCH(int, count);
-    QFETCH(int, writes);
-    QFETCH(QString, reply);
-
-    m_wifi.sim().setFaults(faults);
-    m_wifi.sim().setProtocol(protocol);
-    UdpExchange udp = m_wifi.exchange();
-    QCOMPARE(udp.UDPString(command, count), reply);
-    QCOMPARE(udp.writeCount(), writes);
-    QTRY_COMPARE(m_wifi.sim().count(ControllerSim::Link::Udp, command), writes);
+    m_wifi.checkFramingRow();
 }
 
 // A datagram from another port is dropped, and the controller's own reply that

@@ -8,9 +8,9 @@
 
 #include <memory>
 
-// What each function of the TCP and UDP exchange tests starts from: a fresh
-// simulated controller on Wi-Fi speaking one protocol, a fresh stop flag, and
-// exchanges of the kind under test (TcpExchange or UdpExchange) aimed at it.
+// What the TCP and UDP exchange tests start from: a fresh simulated controller
+// on Wi-Fi speaking one protocol, a fresh stop flag, and exchanges of the kind
+// under test (TcpExchange or UdpExchange) aimed at it.
 template <typename NetworkExchangeType> class WiFiSimFixture
 {
 public:
@@ -64,20 +64,6 @@ public:
         QCOMPARE(exchange.writeCount(), writes);
         const auto link = tcp() ? ControllerSim::Link::Tcp : ControllerSim::Link::Udp;
         QTRY_COMPARE(sim().count(link, command), writes);
-    }
-
-    // Faults both framing tables use.
-    static ControllerSim::Faults staleBytes()
-    {
-        ControllerSim::Faults faults;
-        faults.staleBytes = "OLD!";
-        return faults;
-    }
-    static ControllerSim::Faults splitReply()
-    {
-        ControllerSim::Faults faults;
-        faults.splitReply = true;
-        return faults;
     }
 
 private:

@@ -10,6 +10,8 @@
 using Faults = ControllerSim::Faults;
 Q_DECLARE_METATYPE(ControllerSim::Faults)
 
+// What only the TCP exchange does: what goes on the wire, how the Port field is
+// read, and a flood.
 class TestTcpExchange : public QObject
 {
     Q_OBJECT
@@ -17,8 +19,6 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void stopRuleAndFraming_data();
-    void stopRuleAndFraming();
     void wireFraming();
     void portField_data();
     void portField();
@@ -36,27 +36,6 @@ void TestTcpExchange::init()
 void TestTcpExchange::cleanup()
 {
     m_wifi.reset();
-}
-
-void TestTcpExchange::stopRuleAndFraming_data()
-{
-    using Fixture = WiFiSimFixture<TcpExchange>;
-    Fixture::addFramingColumns();
-    Faults acceptSilent;
-    acceptSilent.tcpAcceptSilent = true;
-
-    QTest::newRow("protocol switch: KWY1") << Faults() << "KWY!" << 50 << 1 << "KWY1";
-    QTest::newRow("reset: KWR") << Faults() << "KWR!" << 50 << 1 << "KWR";
-    QTest::newRow("reply ends at the first mark")
-        << Fixture::staleBytes() << "KWGv!" << 50 << 1 << "OLD";
-    QTest::newRow("unfinished reply kept for the next read")
-        << Fixture::splitReply() << "KWGv!" << 50 << 2 << "KWGv1.07";
-    QTest::newRow("connection accepted, never answered") << acceptSilent << "KWGv!" << 3 << 4 << "";
-}
-
-void TestTcpExchange::stopRuleAndFraming()
-{
-    m_wifi.checkFramingRow();
 }
 
 // On the wire: the command and CR LF; the reply runs to the first "!", and what

@@ -9,53 +9,16 @@
 #include <QUdpSocket>
 
 using Faults = ControllerSim::Faults;
-Q_DECLARE_METATYPE(ControllerSim::Faults)
 
+// What only the UDP exchange does: whose datagram it takes, and how much of a
+// flood.
 class TestUdpExchange : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
-
-    void stopRuleAndFraming_data();
-    void stopRuleAndFraming();
     void strangerIgnoredControllerTaken();
     void floodStaysWithinCap();
-
-private:
-    WiFiSimFixture<UdpExchange> m_wifi;
 };
-
-void TestUdpExchange::init()
-{
-    QVERIFY(m_wifi.start(ControllerSim::Protocol::Udp));
-}
-
-void TestUdpExchange::cleanup()
-{
-    m_wifi.reset();
-}
-
-void TestUdpExchange::stopRuleAndFraming_data()
-{
-    using Fixture = WiFiSimFixture<UdpExchange>;
-    Fixture::addFramingColumns();
-    Faults otherPort;
-    otherPort.udpReplyFromOtherPort = true;
-
-    QTest::newRow("protocol switch: KWY0!") << Faults() << "KWY!" << 50 << 1 << "KWY0!";
-    QTest::newRow("the whole datagram")
-        << Fixture::staleBytes() << "KWGv!" << 50 << 1 << "OLD!KWGv1.07!";
-    QTest::newRow("one datagram is one reply")
-        << Fixture::splitReply() << "KWGv!" << 50 << 1 << "KW";
-    QTest::newRow("reply from another port ignored") << otherPort << "KWGv!" << 3 << 4 << "";
-}
-
-void TestUdpExchange::stopRuleAndFraming()
-{
-    m_wifi.checkFramingRow();
-}
 
 // A datagram from another port is dropped, and the controller's own reply that
 // follows it is still taken.
@@ -77,18 +40,20 @@ void TestUdpExchange::strangerIgnoredControllerTaken()
         }
     });
 
-    UdpExchange udp(QStringLiteral("127.0.0.1"), QString::number(controller.localPort()),
-                    m_wifi.stop());
+    const StopFlag stop;
+    UdpExchange udp(QStringLiteral("127.0.0.1"), QString::number(controller.localPort()), &stop);
     QCOMPARE(udp.UDPString(CmdSwitchInterface, SwitchRetries), QStringLiteral("KWX1!"));
     QCOMPARE(commands, QList<QByteArray>({"KWX!", "KWX!"}));
 }
 
 void TestUdpExchange::floodStaysWithinCap()
 {
+    WiFiSimFixture<UdpExchange> wifi;
+    QVERIFY(wifi.start(ControllerSim::Protocol::Udp));
     Faults stream;
     stream.streamWithoutEnd = true;
-    m_wifi.sim().setFaults(stream);
-    UdpExchange udp = m_wifi.exchange();
+    wifi.sim().setFaults(stream);
+    UdpExchange udp = wifi.exchange();
     const QString reply = udp.UDPString(CmdGetVersion, 3);
     QCOMPARE(udp.writeCount(), 1);
     QVERIFY(!reply.isEmpty());

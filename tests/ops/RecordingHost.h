@@ -25,20 +25,24 @@ struct ScriptedController
     QString reply(Link link, int port, const QString &cmd);
 };
 
-// The controller link as a test sees it: every exchange is recorded ("Serial 5
-// KWX! 50", "TCP probe", ...) and answered at once by the scripted controller.
+// The controller link as a test sees it: every exchange is recorded and answered
+// at once by the scripted controller.
 class ScriptedLink final : public ControllerLink
 {
 public:
     ScriptedController controller;
     QStringList exchanges;
 
+    // Recorded as "Serial <port> <command> <count>" and "Serial <port> probe".
     QString SerialString(int ComPortNo, const QString &CmdStr, int Count) override;
     bool IsSerialActive(int ComPortNo) override;
+    // Recorded as "TCP <command> <count>" and "TCP probe".
     QString TCPString(const QString &CmdStr, int Count) override;
     bool IsWifiActiveTCP() override;
+    // Recorded as "UDP <command> <count>" and "UDP probe".
     QString UDPString(const QString &CmdStr, int Count) override;
     bool IsWifiActiveUDP() override;
+    // The scripted controller's serial devices always open: no notes.
 };
 
 // The one-operation rule as the user would see it, as lines: "started",

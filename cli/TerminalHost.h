@@ -41,7 +41,6 @@ public:
     NetworkSave toSave() const;
 
     QStringList loggedLines() const { return m_lines; }
-    QString status() const { return m_status; }
     void setHost(const QString &host) { m_fields.host = host; }
     void setPort(int port) { m_fields.port = QString::number(port); }
     void setAutoscan(bool on) { m_fields.autoscan = on; }
@@ -53,8 +52,10 @@ public:
     void clearLog() override {}
     void log(const QString &line) override;
     void logBlank() override;
-    void setStatus(const QString &text) override { m_status = text; }
-    void clearStatus() override { m_status.clear(); }
+    // No status line on a terminal: the log lines say the same, and how an
+    // operation ended is its outcome.
+    void setStatus(const QString &) override {}
+    void clearStatus() override {}
     void refresh() override {}
 
     void DisableButtons() override {}
@@ -82,7 +83,6 @@ private:
     SharedState m_state;
     ControllerSession m_session{&m_state.Closing}; // reads the Host and Port held here
     QStringList m_lines;
-    QString m_status;
     bool m_recordLoaded = false;
     bool m_portListRead = false;
     QStringList m_portList;

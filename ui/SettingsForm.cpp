@@ -195,6 +195,7 @@ void TSettingsForm::loadSettings()
     main.MMEditArvik60->setChecked(fields.arvik60);
     main.SetProtocolIndex(fields.protocol);
     main.rgProtocol->setVisible(main.MMEditArvik60->isChecked());
+    // Serial disables the protocol selector; Wi-Fi, and no known interface, enable it.
     m_state.ActiveInterface = fields.active;
     main.rgProtocol->setEnabled(fields.active != aiSerial);
 

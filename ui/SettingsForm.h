@@ -17,9 +17,9 @@ class PortListSource;
 // The settings dialog: the serial port, the controller's Wi-Fi address, the
 // three link tests and Save. It also carries the busy state the operations
 // share, and the link operations under their usual names (the run's controller
-// session does them, reading the Host and Port fields at each exchange). Created hidden at
-// start-up, shown and hidden, never re-created; every closing saves. A dialog, so that screen
-// readers announce it as one.
+// session does them, reading the Host and Port fields at each exchange).
+// Created hidden at start-up, shown and hidden, never re-created; every closing
+// saves. A dialog, so that screen readers announce it as one.
 class TSettingsForm : public QDialog
 {
     Q_OBJECT

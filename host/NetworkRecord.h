@@ -15,7 +15,7 @@ struct NetworkRecord
     int comPort = 0;                  // "ComPort"; 0 = none
     QString host;                     // "HostStr"; DefaultHost() when absent
     int port = DefaultPort;           // "Port"
-    TActiveInterface active = aiNone; // "Active": "Serial", "WiFi"; any other text is aiNone
+    TActiveInterface active = aiNone; // "Active"; a text that names neither interface is aiNone
     bool autoscan = false;            // "Autoscan"
     bool arvik60 = false;             // "Arvik-60"
     int protocol = -1;                // "Protocol": the protocol selector's index

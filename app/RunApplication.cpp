@@ -3,15 +3,12 @@
 #include "app/QuitEvents.h"
 #include "app/StartupTrace.h"
 #include "host/EndRequests.h"
-#include "ui/AboutBox.h"
 #include "ui/AppState.h"
 #include "ui/MainForm.h"
-#include "ui/SettingsForm.h"
+#include "ui/ProgramWindows.h"
 
 #include <QApplication>
 #include <QSessionManager>
-
-#include <memory>
 
 int RunApplication(const HostServices &services)
 {
@@ -19,13 +16,7 @@ int RunApplication(const HostServices &services)
     QApplication::setQuitOnLastWindowClosed(false);
     AppState state;
 
-    // The order matters: the settings load writes into the main window's controls.
-    auto mainForm = std::make_unique<TMainForm>(state, services);
-    state.MainForm = mainForm.get();
-    auto settingsForm = std::make_unique<TSettingsForm>(state, services);
-    state.SettingsForm = settingsForm.get();
-    auto aboutBox = std::make_unique<TAboutBox>(state, services);
-    state.AboutBox = aboutBox.get();
+    ProgramWindows windows(state, services);
 
     // The loop ends with exit(), not quit(): quit() would first offer every open
     // window a close event, and the settings dialog refuses to close when its
@@ -53,18 +44,13 @@ int RunApplication(const HostServices &services)
     QuitEvents quitEvents;
     QObject::connect(&quitEvents, &QuitEvents::requested, &run, endFromOutside);
 
-    mainForm->show();
-    TraceFirstShown(mainForm.get());
+    windows.main()->show();
+    TraceFirstShown(windows.main());
     const int result = QApplication::exec();
 
     // The settings dialog saves once more as it is destroyed; a failed save is
     // shown (or, when the system ended the program, written to the error output)
     // and the program still ends.
-    aboutBox.reset();
-    state.AboutBox = nullptr;
-    settingsForm.reset();
-    state.SettingsForm = nullptr;
-    mainForm.reset();
-    state.MainForm = nullptr;
+    windows.destroy();
     return result;
 }

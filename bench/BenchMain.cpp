@@ -18,6 +18,9 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <optional>
+#include <utility>
+
 namespace {
 
 QTextStream &err()
@@ -108,6 +111,16 @@ QList<StartupResult> measureStartup(int runs)
     return results;
 }
 
+// A count of runs: a whole decimal number of at least 1, or nothing.
+std::optional<int> RunCount(const QString &text)
+{
+    bool ok = false;
+    const int count = text.toInt(&ok, 10);
+    if (!ok || count < 1)
+        return std::nullopt;
+    return count;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -137,7 +150,17 @@ int main(int argc, char *argv[])
                                  QStringLiteral("file"));
     parser.addOptions({runsOption, startupRuns, only, noStartup, noOperations, note, out});
     parser.process(app);
-    const int runs = qMax(1, parser.value(runsOption).toInt());
+    const std::optional<int> runs = RunCount(parser.value(runsOption));
+    const std::optional<int> starts = RunCount(parser.value(startupRuns));
+    for (const auto &[count, option] : {std::pair{runs, &runsOption}, {starts, &startupRuns}}) {
+        if (!count) {
+            // A usage error, like an unknown option: nothing is measured.
+            err() << "zorvex-bench: --" << option->names().constFirst()
+                  << " needs a whole number of at least 1, not \"" << parser.value(*option) << "\""
+                  << Qt::endl;
+            return 1;
+        }
+    }
 
     MachineNotes machine = ReadMachine();
     machine.note = parser.value(note);
@@ -152,14 +175,14 @@ int main(int argc, char *argv[])
     QList<OperationResult> operations;
     if (!parser.isSet(noOperations)) {
         AskedWaits::setEnabled(true);
-        operations = measureOperations(parser.value(only), runs);
+        operations = measureOperations(parser.value(only), *runs);
         AskedWaits::setEnabled(false);
     }
     QList<StartupResult> startup;
     if (!parser.isSet(noStartup))
-        startup = measureStartup(qMax(1, parser.value(startupRuns).toInt()));
+        startup = measureStartup(*starts);
 
-    const QString text = ReportText(operations, startup, machine, runs);
+    const QString text = ReportText(operations, startup, machine, *runs);
     if (parser.isSet(out)) {
         QFile file(parser.value(out));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||

@@ -1,15 +1,10 @@
 #include "cli/CliOptions.h"
 
+#include "cli/CliCommands.h"
+
 #include <QCommandLineParser>
 
 namespace {
-
-const QStringList kCommands = {
-    QStringLiteral("ports"),    QStringLiteral("status"),    QStringLiteral("probe"),
-    QStringLiteral("test-com"), QStringLiteral("test-wifi"), QStringLiteral("test-all"),
-    QStringLiteral("switch"),   QStringLiteral("swap"),      QStringLiteral("reset"),
-    QStringLiteral("doctor"),
-};
 
 // A whole decimal number in [low, high], or nothing.
 bool ReadNumber(const QString &text, int low, int high, int &value)
@@ -22,87 +17,107 @@ bool ReadNumber(const QString &text, int low, int high, int &value)
     return true;
 }
 
+// The commands as --help lists them: name and arguments, then what it does.
+QString CommandList()
+{
+    constexpr int column = 25;
+    QStringList lines{QStringLiteral("Commands:")};
+    for (const CliCommand &command : CliCommands()) {
+        QString usage = QStringLiteral("  ") + command.name;
+        if (!command.arguments.isEmpty())
+            usage += QLatin1Char(' ') + command.arguments;
+        usage = usage.size() < column ? usage.leftJustified(column) : usage + QStringLiteral("   ");
+        lines << usage + command.description;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The command line's options, with the descriptions --help prints.
+struct CliParser
+{
+    QCommandLineParser parser;
+    const QCommandLineOption network{
+        QStringLiteral("network"),
+        QStringLiteral("use this network's record instead of asking NetworkManager"),
+        QStringLiteral("name")};
+    const QCommandLineOption json{QStringLiteral("json"),
+                                  QStringLiteral("print one JSON object instead of the log lines")};
+    const QCommandLineOption noSave{QStringLiteral("no-save"),
+                                    QStringLiteral("do not save the record after a success")};
+    const QCommandLineOption quiet{QStringLiteral("quiet"),
+                                   QStringLiteral("print nothing but errors")};
+    const QCommandLineOption yes{
+        QStringLiteral("yes"),
+        QStringLiteral("answer Yes to the question of switch, swap and reset")};
+    const QCommandLineOption noWait{
+        QStringLiteral("no-wait"),
+        QStringLiteral("exit at once when another program is talking to the controller")};
+    const QCommandLineOption host{QStringLiteral("host"),
+                                  QStringLiteral("the controller's address (test-wifi)"),
+                                  QStringLiteral("host")};
+    const QCommandLineOption port{QStringLiteral("port"),
+                                  QStringLiteral("the controller's port (test-wifi)"),
+                                  QStringLiteral("port")};
+    const QCommandLineOption version{QStringLiteral("version"),
+                                     QStringLiteral("print the version")};
+    const QCommandLineOption probe{
+        QStringLiteral("probe"),
+        QStringLiteral("doctor: also probe the remembered Wi-Fi address once")};
+    const QCommandLineOption watch{
+        QStringLiteral("watch"),
+        QStringLiteral("ports: then every port that comes or goes, one line each "
+                       "(\"added|removed<TAB>entry<TAB>number<TAB>device\"), until Ctrl+C")};
+    const QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("print this help")};
+
+    CliParser()
+    {
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        parser.setApplicationDescription(
+            QStringLiteral("The Zorvex port utility's operations from a terminal, on the same "
+                           "settings file.\n\n") +
+            CommandList());
+        parser.addOptions(
+            {network, json, noSave, quiet, yes, noWait, host, port, probe, watch, version, help});
+        parser.addPositionalArgument(QStringLiteral("command"),
+                                     QStringLiteral("one of the commands above"),
+                                     QStringLiteral("<command>"));
+    }
+};
+
 } // namespace
 
 QString CliHelpText()
 {
-    return QStringLiteral(
-        "Usage: zorvexctl [options] <command>\n"
-        "\n"
-        "The Zorvex port utility's operations from a terminal, on the same settings file.\n"
-        "\n"
-        "Commands:\n"
-        "  ports                  the serial ports as the settings dialog lists them\n"
-        "  ports --watch          then every port that comes or goes, one line each, until "
-        "Ctrl+C\n"
-        "  status                 the current network and its remembered record\n"
-        "  probe                  probe the remembered link, as the start-up check does\n"
-        "  test-com [N]           Test COMx on COM N (default: the remembered port)\n"
-        "  test-wifi [--host H] [--port P]   Test Wi-Fi\n"
-        "  test-all               Test All\n"
-        "  switch [--yes]         switch the controller between serial and Wi-Fi\n"
-        "  swap [--yes]           swap the Wi-Fi protocol (Arvik-60)\n"
-        "  reset [--yes]          reset the controller's Wi-Fi part\n"
-        "  doctor [--probe]       check this computer for what keeps the controller from "
-        "being found\n"
-        "\n"
-        "Options:\n"
-        "  --network NAME   use this network's record instead of asking NetworkManager\n"
-        "  --json           print one JSON object instead of the log lines\n"
-        "  --no-save        do not save the record after a success\n"
-        "  --quiet          print nothing but errors\n"
-        "  --yes            answer Yes to the question of switch, swap and reset\n"
-        "  --no-wait        exit at once when another program is talking to the controller\n"
-        "  --host H, --port P   the controller's address and port (test-wifi)\n"
-        "  --probe          doctor: also probe the remembered Wi-Fi address once\n"
-        "  --watch          ports: keep watching; lines \"added|removed<TAB>entry<TAB>number"
-        "<TAB>device\"\n"
-        "  --version        print the version\n"
-        "  --help           print this help\n"
-        "\n"
-        "Exit status: 0 success, 1 the controller did not answer or the operation failed\n"
-        "(or, with --no-wait, another program is talking to it), 2 bad usage, 3 no Wi-Fi\n"
-        "network and no --network, 4 the settings file could not be read or written,\n"
-        "130 interrupted.\n");
-}
-
-bool TalksToController(const QString &command)
-{
-    return command != QLatin1String("ports") && command != QLatin1String("status") &&
-           command != QLatin1String("doctor");
+    // The program's own name, whatever path it was started by.
+    QString text = CliParser().parser.helpText();
+    text.replace(0, text.indexOf(QLatin1String(" [options]")), QStringLiteral("Usage: zorvexctl"));
+    return text +
+           QStringLiteral(
+               "\n"
+               "Exit status: 0 success, 1 the controller did not answer or the operation failed\n"
+               "(or, with --no-wait, another program is talking to it), 2 bad usage, 3 no Wi-Fi\n"
+               "network and no --network, 4 the settings file could not be read or written,\n"
+               "130 interrupted.\n");
 }
 
 bool SavesOnSuccess(const QString &command)
 {
-    return TalksToController(command) && command != QLatin1String("probe");
+    const CliCommand *found = FindCliCommand(command);
+    return found && found->savesOnSuccess;
 }
 
 CliParse ParseCliOptions(const QStringList &arguments, CliOptions &options, QString &error)
 {
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption network(QStringLiteral("network"), QString(), QStringLiteral("name"));
-    const QCommandLineOption json(QStringLiteral("json"), QString());
-    const QCommandLineOption noSave(QStringLiteral("no-save"), QString());
-    const QCommandLineOption quiet(QStringLiteral("quiet"), QString());
-    const QCommandLineOption yes(QStringLiteral("yes"), QString());
-    const QCommandLineOption noWait(QStringLiteral("no-wait"), QString());
-    const QCommandLineOption host(QStringLiteral("host"), QString(), QStringLiteral("host"));
-    const QCommandLineOption port(QStringLiteral("port"), QString(), QStringLiteral("port"));
-    const QCommandLineOption version(QStringLiteral("version"), QString());
-    const QCommandLineOption help(QStringLiteral("help"), QString());
-    const QCommandLineOption probe(QStringLiteral("probe"), QString());
-    const QCommandLineOption watch(QStringLiteral("watch"), QString());
-    parser.addOptions(
-        {network, json, noSave, quiet, yes, noWait, host, port, version, help, probe, watch});
-
+    CliParser cli;
+    QCommandLineParser &parser = cli.parser;
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return CliParse::Error;
     }
-    if (parser.isSet(help))
+    if (parser.isSet(cli.help))
         return CliParse::Help;
-    if (parser.isSet(version))
+    if (parser.isSet(cli.version))
         return CliParse::Version;
 
     const QStringList words = parser.positionalArguments();
@@ -111,7 +126,7 @@ CliParse ParseCliOptions(const QStringList &arguments, CliOptions &options, QStr
         return CliParse::Error;
     }
     options.command = words.first();
-    if (!kCommands.contains(options.command)) {
+    if (!FindCliCommand(options.command)) {
         error = QStringLiteral("unknown command \"%1\" (zorvexctl --help lists them)")
                     .arg(options.command);
         return CliParse::Error;
@@ -127,43 +142,43 @@ CliParse ParseCliOptions(const QStringList &arguments, CliOptions &options, QStr
     }
 
     const bool wifiTest = options.command == QLatin1String("test-wifi");
-    if ((parser.isSet(host) || parser.isSet(port)) && !wifiTest) {
+    if ((parser.isSet(cli.host) || parser.isSet(cli.port)) && !wifiTest) {
         error = QStringLiteral("--host and --port go with test-wifi only");
         return CliParse::Error;
     }
-    if (parser.isSet(host)) {
-        options.host = parser.value(host).trimmed();
+    if (parser.isSet(cli.host)) {
+        options.host = parser.value(cli.host).trimmed();
         if (options.host.isEmpty()) {
             error = QStringLiteral("--host needs an address");
             return CliParse::Error;
         }
     }
-    if (parser.isSet(port) && !ReadNumber(parser.value(port), 1, 65535, options.port)) {
-        error = QStringLiteral("port \"%1\" out of range: 1 to 65535").arg(parser.value(port));
+    if (parser.isSet(cli.port) && !ReadNumber(parser.value(cli.port), 1, 65535, options.port)) {
+        error = QStringLiteral("port \"%1\" out of range: 1 to 65535").arg(parser.value(cli.port));
         return CliParse::Error;
     }
 
-    if (parser.isSet(probe) && options.command != QLatin1String("doctor")) {
+    if (parser.isSet(cli.probe) && options.command != QLatin1String("doctor")) {
         error = QStringLiteral("--probe goes with doctor only");
         return CliParse::Error;
     }
-    options.probe = parser.isSet(probe);
-    if (parser.isSet(watch) && options.command != QLatin1String("ports")) {
+    options.probe = parser.isSet(cli.probe);
+    if (parser.isSet(cli.watch) && options.command != QLatin1String("ports")) {
         error = QStringLiteral("--watch goes with ports only");
         return CliParse::Error;
     }
-    options.watch = parser.isSet(watch);
+    options.watch = parser.isSet(cli.watch);
 
-    options.networkGiven = parser.isSet(network);
-    options.network = parser.value(network);
+    options.networkGiven = parser.isSet(cli.network);
+    options.network = parser.value(cli.network);
     if (options.networkGiven && options.network.isEmpty()) {
         error = QStringLiteral("--network needs a name");
         return CliParse::Error;
     }
-    options.json = parser.isSet(json);
-    options.noSave = parser.isSet(noSave);
-    options.quiet = parser.isSet(quiet);
-    options.yes = parser.isSet(yes);
-    options.noWait = parser.isSet(noWait);
+    options.json = parser.isSet(cli.json);
+    options.noSave = parser.isSet(cli.noSave);
+    options.quiet = parser.isSet(cli.quiet);
+    options.yes = parser.isSet(cli.yes);
+    options.noWait = parser.isSet(cli.noWait);
     return CliParse::Run;
 }

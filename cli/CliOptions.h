@@ -25,7 +25,7 @@ struct CliOptions
 enum class CliParse
 {
     Run,
-    Help,    // --help: print helpText()
+    Help,    // --help or -h: print CliHelpText()
     Version, // --version
     Error,   // bad usage: error holds the message
 };
@@ -33,7 +33,5 @@ enum class CliParse
 CliParse ParseCliOptions(const QStringList &arguments, CliOptions &options, QString &error);
 QString CliHelpText();
 
-// The commands that talk to the controller (and so take the operation lock).
-bool TalksToController(const QString &command);
 // The commands whose success is saved.
 bool SavesOnSuccess(const QString &command);

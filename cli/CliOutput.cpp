@@ -55,9 +55,15 @@ QJsonObject CliOutput::common(TerminalHost &host, bool ok) const
     object.insert(QStringLiteral("network"), m_network.isEmpty()
                                                  ? QJsonValue(QJsonValue::Null)
                                                  : QJsonValue(SsidForDisplay(m_network)));
-    object.insert(QStringLiteral("interface"), InterfaceName(host.state().ActiveInterface));
-    object.insert(QStringLiteral("com"), GetComPortNumber(host.portText()));
-    object.insert(QStringLiteral("protocol"), ProtocolName(host.protocolIndex()));
+    // Before the record is read these values are nobody's: null, not a default.
+    const bool read = host.recordLoaded();
+    object.insert(QStringLiteral("interface"),
+                  read ? QJsonValue(InterfaceName(host.state().ActiveInterface))
+                       : QJsonValue(QJsonValue::Null));
+    object.insert(QStringLiteral("com"), read ? QJsonValue(GetComPortNumber(host.portText()))
+                                              : QJsonValue(QJsonValue::Null));
+    object.insert(QStringLiteral("protocol"),
+                  read ? ProtocolName(host.protocolIndex()) : QJsonValue(QJsonValue::Null));
     object.insert(QStringLiteral("log"), QJsonArray::fromStringList(host.loggedLines()));
     return object;
 }
@@ -121,17 +127,15 @@ void CliOutput::printStatus(TerminalHost &host, const NetworkRecord &record) con
     std::fflush(stdout);
 }
 
-void CliOutput::printResult(TerminalHost &host, bool ok) const
-{
-    if (m_options.json)
-        printJson(common(host, ok));
-}
-
-void CliOutput::printFailure(TerminalHost &host, bool ok, const QString &error) const
+void CliOutput::printEnd(TerminalHost &host, bool ok,
+                         const std::optional<CliFailure> &failure) const
 {
     if (!m_options.json)
         return;
     QJsonObject object = common(host, ok);
-    object.insert(QStringLiteral("error"), error);
+    if (failure)
+        object.insert(QStringLiteral("error"),
+                      QJsonObject{{QStringLiteral("code"), failure->code},
+                                  {QStringLiteral("message"), failure->message}});
     printJson(object);
 }

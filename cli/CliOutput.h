@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/CliFailure.h"
 #include "cli/CliOptions.h"
 
 #include <QJsonObject>
@@ -26,8 +27,9 @@ public:
 
     void printPorts(TerminalHost &host, const QList<Port> &ports) const;
     void printStatus(TerminalHost &host, const NetworkRecord &record) const;
-    void printResult(TerminalHost &host, bool ok) const;
-    void printFailure(TerminalHost &host, bool ok, const QString &error) const;
+    // With --json, how the command ended: "ok" for the operation, and the
+    // failure, when there is one, as an "error" object with "code" and "message".
+    void printEnd(TerminalHost &host, bool ok, const std::optional<CliFailure> &failure) const;
 
 private:
     QJsonObject common(TerminalHost &host, bool ok) const;

@@ -1,6 +1,8 @@
 #include "cli/CliRun.h"
 
+#include "cli/CliCommands.h"
 #include "cli/CliDoctor.h"
+#include "cli/CliFailure.h"
 #include "cli/CliLog.h"
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
@@ -18,11 +20,6 @@
 #include "host/SettingsWriteError.h"
 #include "host/SystemSources.h"
 #include "link/DelayMs.h"
-#include "ops/InterfaceSwitch.h"
-#include "ops/LinkTests.h"
-#include "ops/ProtocolSwap.h"
-#include "ops/StartupCheck.h"
-#include "ops/WifiReset.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,96 +52,60 @@ QString UnreadableReason(const QString &path)
     return QString();
 }
 
-// Runs the operation of a command that talks to the controller; true when it
-// did what the command promises.
-bool RunOperation(const CliOptions &options, TerminalHost &host)
+// What keeps a command from running on the record as loaded, if anything.
+std::optional<CliFailure> CannotRun(const CliOptions &options, TerminalHost &host)
 {
-    SharedState &state = host.state();
-    const QString &command = options.command;
-    if (command == QLatin1String("probe")) {
-        host.setAutoscan(true); // as with Autoscan on
-        RunStartupCheck(host);
-        return !host.status().isEmpty();
-    }
-    if (command == QLatin1String("test-com")) {
-        if (options.comNumber != 0)
-            host.setPortText(QStringLiteral("COM") + QString::number(options.comNumber));
-        RunTestCom(host);
-        return !host.status().isEmpty();
-    }
-    if (command == QLatin1String("test-wifi")) {
-        if (!options.host.isEmpty())
-            host.setHost(options.host);
-        if (options.port != 0)
-            host.setPort(options.port);
-        RunTestWiFi(host);
-        return !host.status().isEmpty();
-    }
-    if (command == QLatin1String("test-all")) {
-        RunTestAll(host);
-        return !host.status().isEmpty();
-    }
-    if (command == QLatin1String("switch")) {
-        const TActiveInterface before = state.ActiveInterface;
-        state.ProtocolTouched = false; // an interface switch, never the swap
-        RunSwitch(host);
-        return state.ActiveInterface != before && state.ActiveInterface != aiNone;
-    }
-    if (command == QLatin1String("swap")) {
-        if (!host.arvik60()) {
-            PrintError(QStringLiteral("swap is for Arvik-60 controllers: the record's Arvik-60 "
-                                      "option is off"));
-            return false;
-        }
-        const int current = host.protocolIndex();
-        if (current != 0 && current != 1) {
-            PrintError(QStringLiteral("no Wi-Fi protocol remembered: run test-wifi first"));
-            return false;
-        }
-        host.setProtocolIndex(1 - current); // the protocol wanted
-        RunProtocolSwap(host);
-        return !host.status().isEmpty();
-    }
-    // reset
-    RunWifiReset(host);
-    return host.loggedLines().contains(QStringLiteral("Zorvex Wi-Fi controller reset."));
+    if (options.command != QLatin1String("swap"))
+        return std::nullopt;
+    if (!host.arvik60())
+        return CliFailure::notArvik60();
+    const int current = host.protocolIndex();
+    if (current != 0 && current != 1)
+        return CliFailure::noProtocol();
+    return std::nullopt;
 }
 
-// Takes the operation lock, waiting for its holder unless --no-wait. False
-// with the exit status when the command must end here.
-bool TakeOperationLock(OperationLock &lock, const CliOptions &options, const StopFlag &stop,
-                       int &exitStatus)
+// Says on standard error why the command failed, unless the log lines already
+// did; after a declined question only in plain mode, where nothing else would.
+void TellFailure(const CliFailure &failure, const CliOptions &options)
+{
+    const QString &code = failure.code;
+    if (code == QLatin1String("not-found") || code == QLatin1String("no-record") ||
+        code == QLatin1String("not-checked"))
+        return;
+    if (code == QLatin1String("declined") && options.json)
+        return;
+    PrintError(failure.message);
+}
+
+// Takes the operation lock, waiting for its holder unless --no-wait. The
+// failure that ends the command here, if any.
+std::optional<CliFailure> TakeOperationLock(OperationLock &lock, const CliOptions &options,
+                                            const StopFlag &stop)
 {
     bool told = false;
     for (;;) {
         switch (lock.tryTake()) {
         case OperationLock::Outcome::Taken:
-            return true;
+            return std::nullopt;
         case OperationLock::Outcome::Unavailable:
             // Without a place for the lock the command still runs alone here.
             if (!options.quiet)
                 PrintError(lock.errorString() + QStringLiteral(" (running without it)"));
-            return true;
+            return std::nullopt;
         case OperationLock::Outcome::Busy:
             break;
         }
-        if (options.noWait) {
-            PrintError(QStringLiteral("another program is talking to the controller (%1 is "
-                                      "locked); not waiting")
-                           .arg(QDir::toNativeSeparators(lock.lockPath())));
-            exitStatus = ExitFailed;
-            return false;
-        }
+        if (options.noWait)
+            return CliFailure::busy(lock.lockPath());
         if (!told && !options.quiet) {
             PrintError(QStringLiteral("waiting for another program to finish talking to the "
                                       "controller..."));
             told = true;
         }
         DelayMs(kLockPollMs, &stop);
-        if (stop.isRaised()) {
-            exitStatus = ExitInterrupted;
-            return false;
-        }
+        if (stop.isRaised())
+            return CliFailure::interrupted(QStringLiteral("interrupted"));
     }
 }
 
@@ -165,6 +126,16 @@ int RunDoctorCommand(const CliOptions &options, const QString &iniPath, const QS
     if (status == ExitInterrupted)
         PrintError(QStringLiteral("interrupted"));
     return status;
+}
+
+// Ends the command on a failure: said on standard error and, with --json, in
+// the one object.
+int EndWith(const CliFailure &failure, const CliOptions &options, const CliOutput &output,
+            TerminalHost &host, bool ok = false)
+{
+    TellFailure(failure, options);
+    output.printEnd(host, ok, failure);
+    return failure.exitStatus;
 }
 
 } // namespace
@@ -227,21 +198,11 @@ int RunCli(const QStringList &arguments)
         return ExitOk;
     }
 
-    if (network.isEmpty()) {
-        const QString message =
-            QStringLiteral("not connected to a Wi-Fi network (give one with --network NAME)");
-        PrintError(message);
-        output.printFailure(host, false, message);
-        return ExitNoNetwork;
-    }
+    if (network.isEmpty())
+        return EndWith(CliFailure::noNetwork(), options, output, host);
     const QString unreadable = UnreadableReason(iniPath);
-    if (!unreadable.isEmpty()) {
-        const QString message = QStringLiteral("cannot read the settings file %1: %2")
-                                    .arg(QDir::toNativeSeparators(iniPath), unreadable);
-        PrintError(message);
-        output.printFailure(host, false, message);
-        return ExitSettingsFile;
-    }
+    if (!unreadable.isEmpty())
+        return EndWith(CliFailure::unreadableSettings(iniPath, unreadable), options, output, host);
     const std::unique_ptr<ProfileStore> store = MakeSystemProfileStore(iniPath);
 
     if (options.command == QLatin1String("status")) {
@@ -254,36 +215,26 @@ int RunCli(const QStringList &arguments)
     // One operation at a time on this machine: the window or another zorvexctl
     // may be talking to the controller.
     OperationLock lock(iniPath);
-    int exitStatus = ExitOk;
-    if (!TakeOperationLock(lock, options, host.state().Closing, exitStatus)) {
-        const QString message =
-            exitStatus == ExitInterrupted
-                ? QStringLiteral("interrupted")
-                : QStringLiteral("another program is talking to the controller");
-        if (exitStatus == ExitInterrupted)
-            PrintError(message);
-        output.printFailure(host, false, message);
-        return exitStatus;
-    }
+    if (const auto failure = TakeOperationLock(lock, options, host.state().Closing))
+        return EndWith(*failure, options, output, host);
     // Read under the lock: what the window saved last is what counts.
     host.load(LoadNetworkRecord(*store, network));
+    if (const auto failure = CannotRun(options, host))
+        return EndWith(*failure, options, output, host);
     qCInfo(lcCli) << "running" << options.command;
-    const bool ok = RunOperation(options, host);
+    const OperationOutcome outcome = FindCliCommand(options.command)->run(options, host);
+    if (const auto failure = FailureOf(outcome, options.command))
+        return EndWith(*failure, options, output, host);
 
-    if (host.state().Closing.isRaised()) {
-        PrintError(QStringLiteral("interrupted; nothing saved"));
-        output.printFailure(host, false, QStringLiteral("interrupted"));
-        return ExitInterrupted;
-    }
-    if (ok && SavesOnSuccess(options.command) && !options.noSave) {
+    if (SavesOnSuccess(options.command) && !options.noSave) {
         try {
             SaveNetworkRecord(*store, network, host.toSave());
-        } catch (const SettingsWriteError &failure) {
-            PrintError(failure.userMessage());
-            output.printFailure(host, true, failure.userMessage());
-            return ExitSettingsFile;
+        } catch (const SettingsWriteError &error) {
+            // The operation did what it should; only its record is lost.
+            return EndWith(CliFailure::saveFailed(error.userMessage()), options, output, host,
+                           true);
         }
     }
-    output.printResult(host, ok);
-    return ok ? ExitOk : ExitFailed;
+    output.printEnd(host, true, std::nullopt);
+    return ExitOk;
 }

@@ -4,51 +4,32 @@
 #include "cli/TerminalText.h"
 #include "host/ComPortNumber.h"
 #include "host/NetworkNameSource.h"
-#include "link/ControllerExchanges.h"
 #include "link/DelayMs.h"
-#include "link/SerialExchange.h"
 
 #include <cstdio>
 #include <utility>
 
 TerminalHost::TerminalHost(Setup setup) : m_setup(std::move(setup))
 {
-    ConfigureVaCom(m_port);
+    // As the dialog's fields: read at each exchange, so --host and --port count.
+    m_session.readAddressFrom([this] { return m_fields.host; }, [this] { return m_fields.port; });
+    m_session.setPortsDir(m_setup.portsDir);
 }
 
 void TerminalHost::load(const NetworkRecord &record)
 {
-    m_host = record.host;
-    m_portText = QString::number(record.port);
-    m_autoscan = record.autoscan;
-    m_arvik60 = record.arvik60;
-    m_protocol = record.protocol;
-    if (record.active == QLatin1String("Serial"))
-        m_state.ActiveInterface = aiSerial;
-    else if (record.active == QLatin1String("WiFi"))
-        m_state.ActiveInterface = aiWiFi;
-    else
-        m_state.ActiveInterface = aiNone;
-    if (record.comPort != 0)
-        m_portBoxText = QStringLiteral("COM") + QString::number(record.comPort);
-    else
-        m_portBoxText = portList().value(0); // the list's first entry, as the dialog selects it
+    m_recordLoaded = true;
+    m_fields = FieldsOfRecord(record);
+    m_state.ActiveInterface = m_fields.active;
+    if (m_fields.portBox.isEmpty())
+        m_fields.portBox = portList().value(0); // the list's first entry, as the dialog selects it
 }
 
 NetworkSave TerminalHost::toSave() const
 {
-    NetworkSave save;
-    save.comPort = GetComPortNumber(m_portBoxText);
-    save.hostText = m_host;
-    save.portText = m_portText;
-    if (m_state.ActiveInterface == aiSerial)
-        save.active = QStringLiteral("Serial");
-    else if (m_state.ActiveInterface == aiWiFi)
-        save.active = QStringLiteral("WiFi");
-    save.autoscan = m_autoscan;
-    save.arvik60 = m_arvik60;
-    save.protocol = m_protocol;
-    return save;
+    NetworkFields fields = m_fields;
+    fields.active = m_state.ActiveInterface;
+    return SaveOfFields(fields);
 }
 
 QString TerminalHost::GetNetworkSSID()
@@ -98,48 +79,4 @@ QStringList TerminalHost::portList()
             m_portList = m_setup.portList();
     }
     return m_portList;
-}
-
-// --- the controller link, to the fields as held here --------------------------------
-
-ControllerExchanges TerminalHost::exchanges()
-{
-    // Made afresh for each exchange, so it always sees the current host and port.
-    return ControllerExchanges(m_port, m_host, m_portText, m_setup.portsDir, &m_state.Closing,
-                               &m_linkNotes);
-}
-
-QStringList TerminalHost::takeLinkNotes()
-{
-    return std::exchange(m_linkNotes, {});
-}
-
-QString TerminalHost::SerialString(int ComPortNo, const QString &CmdStr, int Count)
-{
-    return exchanges().SerialString(ComPortNo, CmdStr, Count);
-}
-
-bool TerminalHost::IsSerialActive(int ComPortNo)
-{
-    return exchanges().IsSerialActive(ComPortNo);
-}
-
-QString TerminalHost::TCPString(const QString &CmdStr, int Count)
-{
-    return exchanges().TCPString(CmdStr, Count);
-}
-
-bool TerminalHost::IsWifiActiveTCP()
-{
-    return exchanges().IsWifiActiveTCP();
-}
-
-QString TerminalHost::UDPString(const QString &CmdStr, int Count)
-{
-    return exchanges().UDPString(CmdStr, Count);
-}
-
-bool TerminalHost::IsWifiActiveUDP()
-{
-    return exchanges().IsWifiActiveUDP();
 }

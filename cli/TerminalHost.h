@@ -1,14 +1,14 @@
 #pragma once
 
+#include "host/NetworkFields.h"
 #include "host/NetworkRecord.h"
+#include "link/ControllerSession.h"
 #include "ops/OperationHost.h"
 
-#include <QSerialPort>
 #include <QStringList>
 
 #include <functional>
 
-class ControllerExchanges;
 class NetworkNameSource;
 class PortListSource;
 
@@ -35,25 +35,27 @@ public:
 
     // Takes the record's values as the settings load does.
     void load(const NetworkRecord &record);
+    // Whether a record was loaded: until then the view values are nobody's.
+    bool recordLoaded() const { return m_recordLoaded; }
     // What the settings dialog would save now.
     NetworkSave toSave() const;
 
     QStringList loggedLines() const { return m_lines; }
-    QString status() const { return m_status; }
-    void setHost(const QString &host) { m_host = host; }
-    void setPort(int port) { m_portText = QString::number(port); }
-    void setAutoscan(bool on) { m_autoscan = on; }
-    QString hostText() const { return m_host; }
-    QString portFieldText() const { return m_portText; }
+    void setHost(const QString &host) { m_fields.host = host; }
+    void setPort(int port) { m_fields.port = QString::number(port); }
+    void setAutoscan(bool on) { m_fields.autoscan = on; }
 
     SharedState &state() override { return m_state; }
+    ControllerLink &link() override { return m_session; }
     QString GetNetworkSSID() override;
 
     void clearLog() override {}
     void log(const QString &line) override;
     void logBlank() override;
-    void setStatus(const QString &text) override { m_status = text; }
-    void clearStatus() override { m_status.clear(); }
+    // No status line on a terminal: the log lines say the same, and how an
+    // operation ended is its outcome.
+    void setStatus(const QString &) override {}
+    void clearStatus() override {}
     void refresh() override {}
 
     void DisableButtons() override {}
@@ -63,21 +65,13 @@ public:
     bool confirm(const QString &question) override;
     void inform(const QString &message) override;
 
-    QString SerialString(int ComPortNo, const QString &CmdStr, int Count) override;
-    bool IsSerialActive(int ComPortNo) override;
-    QString TCPString(const QString &CmdStr, int Count) override;
-    bool IsWifiActiveTCP() override;
-    QString UDPString(const QString &CmdStr, int Count) override;
-    bool IsWifiActiveUDP() override;
-    QStringList takeLinkNotes() override;
-
-    QString portText() override { return m_portBoxText; }
+    QString portText() override { return m_fields.portBox; }
     QStringList portList() override;
-    void setPortText(const QString &text) override { m_portBoxText = text; }
-    bool autoscan() override { return m_autoscan; }
-    bool arvik60() override { return m_arvik60; }
-    int protocolIndex() override { return m_protocol; }
-    void setProtocolIndex(int index) override { m_protocol = index; }
+    void setPortText(const QString &text) override { m_fields.portBox = text; }
+    bool autoscan() override { return m_fields.autoscan; }
+    bool arvik60() override { return m_fields.arvik60; }
+    int protocolIndex() override { return m_fields.protocol; }
+    void setProtocolIndex(int index) override { m_fields.protocol = index; }
     void setProtocolEnabled(bool) override {}
     void setProtocolTip(const QString &) override {}
     void showSettings() override {}
@@ -85,21 +79,15 @@ public:
     void endProgram() override {}
 
 private:
-    ControllerExchanges exchanges();
-
     Setup m_setup;
     SharedState m_state;
-    QSerialPort m_port;
-    QStringList m_linkNotes; // filled by the exchanges as they run
+    ControllerSession m_session{&m_state.Closing}; // reads the Host and Port held here
     QStringList m_lines;
-    QString m_status;
+    bool m_recordLoaded = false;
     bool m_portListRead = false;
     QStringList m_portList;
 
-    QString m_portBoxText;
-    QString m_host;
-    QString m_portText;
-    bool m_autoscan = false;
-    bool m_arvik60 = false;
-    int m_protocol = -1;
+    // The dialog's fields and the window's options, as held here; the active
+    // interface lives in m_state.
+    NetworkFields m_fields;
 };

@@ -1,6 +1,7 @@
 #include "host/NetworkNameLinux.h"
 
 #include "host/HostLog.h"
+#include "host/NetworkManagerNames.h"
 #include "host/SsidText.h"
 
 #include <QDBusMessage>
@@ -14,14 +15,7 @@
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.NetworkManager");
-const QString kManagerPath = QStringLiteral("/org/freedesktop/NetworkManager");
-const QString kManagerIface = QStringLiteral("org.freedesktop.NetworkManager");
-const QString kDeviceIface = QStringLiteral("org.freedesktop.NetworkManager.Device");
-const QString kWirelessIface = QStringLiteral("org.freedesktop.NetworkManager.Device.Wireless");
-const QString kActiveIface = QStringLiteral("org.freedesktop.NetworkManager.Connection.Active");
-const QString kAccessPointIface = QStringLiteral("org.freedesktop.NetworkManager.AccessPoint");
-const QString kPropertiesIface = QStringLiteral("org.freedesktop.DBus.Properties");
+using namespace NetworkManagerNames;
 
 constexpr uint kDeviceTypeWifi = 2;
 constexpr uint kDeviceStateActivated = 100;
@@ -42,8 +36,8 @@ public:
 
     std::optional<QList<QDBusObjectPath>> devices()
     {
-        const auto reply = call(QDBusMessage::createMethodCall(
-            kService, kManagerPath, kManagerIface, QStringLiteral("GetDevices")));
+        const auto reply = call(QDBusMessage::createMethodCall(Service, ManagerPath, ManagerIface,
+                                                               QStringLiteral("GetDevices")));
         if (!reply)
             return std::nullopt;
         const QDBusReply<QList<QDBusObjectPath>> list(*reply);
@@ -58,7 +52,7 @@ public:
     std::optional<T> property(const QString &path, const QString &iface, const QString &name)
     {
         QDBusMessage message =
-            QDBusMessage::createMethodCall(kService, path, kPropertiesIface, QStringLiteral("Get"));
+            QDBusMessage::createMethodCall(Service, path, PropertiesIface, QStringLiteral("Get"));
         message << iface << name;
         const auto reply = call(message);
         if (!reply)
@@ -143,7 +137,7 @@ NetworkManagerName::Status NetworkManagerName::ask(bool withInterface)
 
     for (const QDBusObjectPath &device : *devices) {
         const auto type =
-            query.property<uint>(device.path(), kDeviceIface, QStringLiteral("DeviceType"));
+            query.property<uint>(device.path(), DeviceIface, QStringLiteral("DeviceType"));
         if (!type)
             return status;
         if (*type != kDeviceTypeWifi)
@@ -153,25 +147,25 @@ NetworkManagerName::Status NetworkManagerName::ask(bool withInterface)
         status.wifiDevice = true;
         if (withInterface)
             status.interface =
-                query.property<QString>(device.path(), kDeviceIface, QStringLiteral("Interface"))
+                query.property<QString>(device.path(), DeviceIface, QStringLiteral("Interface"))
                     .value_or(QString());
         const auto state =
-            query.property<uint>(device.path(), kDeviceIface, QStringLiteral("State"));
+            query.property<uint>(device.path(), DeviceIface, QStringLiteral("State"));
         if (!state || *state != kDeviceStateActivated)
             return status;
         auto accessPoint =
-            query.objectPath(device.path(), kWirelessIface, QStringLiteral("ActiveAccessPoint"));
+            query.objectPath(device.path(), WirelessIface, QStringLiteral("ActiveAccessPoint"));
         if (!accessPoint) {
             const auto active =
-                query.objectPath(device.path(), kDeviceIface, QStringLiteral("ActiveConnection"));
+                query.objectPath(device.path(), DeviceIface, QStringLiteral("ActiveConnection"));
             if (active)
                 accessPoint =
-                    query.objectPath(*active, kActiveIface, QStringLiteral("SpecificObject"));
+                    query.objectPath(*active, ActiveIface, QStringLiteral("SpecificObject"));
         }
         if (!accessPoint)
             return status;
         const auto ssid =
-            query.property<QByteArray>(*accessPoint, kAccessPointIface, QStringLiteral("Ssid"));
+            query.property<QByteArray>(*accessPoint, AccessPointIface, QStringLiteral("Ssid"));
         status.ssid = ssid ? DecodeSsidBytes(*ssid) : QString();
         status.connected = !status.ssid.isEmpty();
         return status;

@@ -18,6 +18,19 @@ int ReadInteger(ProfileStore &store, const QString &section, const QString &key,
     return WholeInteger(store.readString(section, key, QString())).value_or(defaultValue);
 }
 
+// The exact, case-sensitive texts of "Active"; anything else means none.
+const QString kActiveSerial = QStringLiteral("Serial");
+const QString kActiveWiFi = QStringLiteral("WiFi");
+
+TActiveInterface ActiveFromText(const QString &text)
+{
+    if (text == kActiveSerial)
+        return aiSerial;
+    if (text == kActiveWiFi)
+        return aiWiFi;
+    return aiNone;
+}
+
 bool ReadBool(ProfileStore &store, const QString &section, const QString &key)
 {
     return ReadInteger(store, section, key, 0) != 0;
@@ -37,7 +50,7 @@ NetworkRecord LoadNetworkRecord(ProfileStore &store, const QString &ssid)
     record.comPort = ReadInteger(store, section, kComPort, 0);
     record.host = store.readString(section, kHost, DefaultHost());
     record.port = ReadInteger(store, section, kPort, DefaultPort);
-    record.active = store.readString(section, kActive, QString());
+    record.active = ActiveFromText(store.readString(section, kActive, QString()));
     record.autoscan = ReadBool(store, section, kAutoscan);
     record.arvik60 = ReadBool(store, section, kArvik60);
     record.protocol = ReadInteger(store, section, kProtocol, -1);
@@ -54,8 +67,8 @@ void SaveNetworkRecord(ProfileStore &store, const QString &ssid, const NetworkSa
         entries.append({kHost, save.hostText});
         entries.append({kPort, QString::number(portValue)});
     }
-    if (!save.active.isEmpty())
-        entries.append({kActive, save.active});
+    if (save.active != aiNone)
+        entries.append({kActive, save.active == aiSerial ? kActiveSerial : kActiveWiFi});
     entries.append({kAutoscan, BoolText(save.autoscan)});
     entries.append({kArvik60, BoolText(save.arvik60)});
     entries.append({kProtocol, QString::number(save.protocol)});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/ActiveInterface.h"
 #include "host/Defaults.h"
 #include "host/SsidSection.h"
 
@@ -11,13 +12,13 @@ class ProfileStore;
 // keys take the defaults below.
 struct NetworkRecord
 {
-    int comPort = 0;        // "ComPort"; 0 = none
-    QString host;           // "HostStr"; DefaultHost() when absent
-    int port = DefaultPort; // "Port"
-    QString active;         // "Active": "Serial", "WiFi", or whatever the file holds
-    bool autoscan = false;  // "Autoscan"
-    bool arvik60 = false;   // "Arvik-60"
-    int protocol = -1;      // "Protocol": the protocol selector's index
+    int comPort = 0;                  // "ComPort"; 0 = none
+    QString host;                     // "HostStr"; DefaultHost() when absent
+    int port = DefaultPort;           // "Port"
+    TActiveInterface active = aiNone; // "Active"; a text that names neither interface is aiNone
+    bool autoscan = false;            // "Autoscan"
+    bool arvik60 = false;             // "Arvik-60"
+    int protocol = -1;                // "Protocol": the protocol selector's index
 };
 
 // Reads, in this order, ComPort, HostStr, Port, Active, Autoscan, Arvik-60 and
@@ -29,10 +30,10 @@ NetworkRecord LoadNetworkRecord(ProfileStore &store, const QString &ssid);
 // What the settings dialog holds when it saves.
 struct NetworkSave
 {
-    int comPort = 0;  // GetComPortNumber of the port box text
-    QString hostText; // the Host field as typed
-    QString portText; // the Port field as typed
-    QString active;   // "Serial", "WiFi", or empty for none: then "Active" is not written
+    int comPort = 0;                  // GetComPortNumber of the port box text
+    QString hostText;                 // the Host field as typed
+    QString portText;                 // the Port field as typed
+    TActiveInterface active = aiNone; // aiNone: "Active" is not written, the file keeps its text
     bool autoscan = false;
     bool arvik60 = false;
     int protocol = -1;

@@ -11,43 +11,48 @@ namespace {
 
 constexpr int AfterSwitchPauseMs = 1000;
 
-void switchToWiFi(OperationHost &host)
+OperationOutcome switchToWiFi(OperationHost &host)
 {
     if (!host.confirm(QStringLiteral("Switch interface from Serial to Wi-Fi?")))
-        return;
+        return OperationOutcome::Declined;
     host.DisableButtons();
-    if (RunActivateWiFi(host)) {
+    const OperationOutcome outcome = RunActivateWiFi(host);
+    if (outcome == OperationOutcome::OnWiFi) {
         host.wait(AfterSwitchPauseMs);
-        host.TCPString(CmdPreamble, AfterSwitchPreambleRetries);
-        host.UDPString(CmdPreamble, AfterSwitchPreambleRetries);
+        host.link().TCPString(CmdPreamble, AfterSwitchPreambleRetries);
+        host.link().UDPString(CmdPreamble, AfterSwitchPreambleRetries);
     }
     host.EnableButtons();
+    return outcome;
 }
 
-void switchToSerial(OperationHost &host, int port)
+OperationOutcome switchToSerial(OperationHost &host, int port)
 {
     if (!host.confirm(QStringLiteral("Switch interface from Wi-Fi to Serial?")))
-        return;
+        return OperationOutcome::Declined;
     host.DisableButtons();
-    bool switched = false;
+    // An Arvik-60 with no protocol selected is not told to switch at all.
+    OperationOutcome outcome = OperationOutcome::NoProtocol;
     if (host.arvik60()) {
         if (host.protocolIndex() == 0)
-            switched = RunActivateSerialFromTcp(host);
+            outcome = RunActivateSerialFromTcp(host);
         else if (host.protocolIndex() == 1)
-            switched = RunActivateSerialFromUdp(host);
+            outcome = RunActivateSerialFromUdp(host);
     } else {
-        switched = RunActivateSerialFromTcp(host);
+        outcome = RunActivateSerialFromTcp(host);
     }
-    if (switched)
+    if (outcome == OperationOutcome::OnSerial)
         host.setProtocolEnabled(false);
     host.wait(AfterSwitchPauseMs);
     // The port read before the switch, whether or not the switch succeeded.
-    host.SerialString(port, CmdPreamble, AfterSwitchPreambleRetries);
+    host.link().SerialString(port, CmdPreamble, AfterSwitchPreambleRetries);
     host.EnableButtons();
+    return outcome;
 }
 
 // Over a network link to serial: the reply must hold accepted.
-bool activateSerialOver(OperationHost &host, const QString &reply, const QString &accepted)
+OperationOutcome activateSerialOver(OperationHost &host, const QString &reply,
+                                    const QString &accepted)
 {
     if (ReplyContains(reply, accepted)) {
         host.state().ActiveInterface = aiSerial;
@@ -57,7 +62,7 @@ bool activateSerialOver(OperationHost &host, const QString &reply, const QString
         host.logBlank();
         host.setStatus(Texts::serialStatus(port));
         host.refresh();
-        return true;
+        return OperationOutcome::OnSerial;
     }
     host.state().ActiveInterface = aiNone;
     host.setProtocolEnabled(true);
@@ -66,7 +71,7 @@ bool activateSerialOver(OperationHost &host, const QString &reply, const QString
     host.logBlank();
     host.clearStatus();
     host.refresh();
-    return false;
+    return OperationOutcome::NotFound;
 }
 
 void reportSwitchingToSerial(OperationHost &host)
@@ -80,26 +85,24 @@ void reportSwitchingToSerial(OperationHost &host)
 
 } // namespace
 
-void RunSwitch(OperationHost &host)
+OperationOutcome RunSwitch(OperationHost &host)
 {
     SharedState &state = host.state();
     const OperationGuard guard(host);
     if (!guard.entered())
-        return;
+        return OperationOutcome::Refused;
 
     if (state.ProtocolTouched && host.arvik60()) {
         state.ProtocolTouched = false;
-        RunProtocolSwap(host);
-        return;
+        return RunProtocolSwap(host);
     }
     const int port = GetComPortNumber(host.portText());
     if (state.ActiveInterface == aiSerial)
-        switchToWiFi(host);
-    else
-        switchToSerial(host, port);
+        return EndedAs(state, switchToWiFi(host));
+    return EndedAs(state, switchToSerial(host, port));
 }
 
-bool RunActivateWiFi(OperationHost &host)
+OperationOutcome RunActivateWiFi(OperationHost &host)
 {
     const int port = GetComPortNumber(host.portText());
     host.clearLog();
@@ -108,7 +111,7 @@ bool RunActivateWiFi(OperationHost &host)
     host.clearStatus();
     host.refresh();
 
-    const QString reply = host.SerialString(port, CmdSwitchInterface, SwitchRetries);
+    const QString reply = host.link().SerialString(port, CmdSwitchInterface, SwitchRetries);
     if (ReplyContains(reply, ReplySerialToWiFi)) {
         host.state().ActiveInterface = aiWiFi;
         host.setProtocolEnabled(true);
@@ -116,26 +119,28 @@ bool RunActivateWiFi(OperationHost &host)
         host.logBlank();
         host.clearStatus();
         host.refresh();
-        return true;
+        return EndedAs(host.state(), OperationOutcome::OnWiFi);
     }
     host.state().ActiveInterface = aiNone;
     host.setProtocolEnabled(true);
     host.log(Texts::clickTestWiFi());
     host.logBlank();
-    return false;
+    return EndedAs(host.state(), OperationOutcome::NotFound);
 }
 
-bool RunActivateSerialFromTcp(OperationHost &host)
+OperationOutcome RunActivateSerialFromTcp(OperationHost &host)
 {
     reportSwitchingToSerial(host);
-    return activateSerialOver(host, host.TCPString(CmdSwitchInterface, SwitchRetries),
-                              ReplyTcpToSerial);
+    return EndedAs(host.state(), activateSerialOver(
+                                     host, host.link().TCPString(CmdSwitchInterface, SwitchRetries),
+                                     ReplyTcpToSerial));
 }
 
-bool RunActivateSerialFromUdp(OperationHost &host)
+OperationOutcome RunActivateSerialFromUdp(OperationHost &host)
 {
     // A UDP reply keeps its end mark.
     reportSwitchingToSerial(host);
-    return activateSerialOver(host, host.UDPString(CmdSwitchInterface, SwitchRetries),
-                              ReplyUdpToSerial);
+    return EndedAs(host.state(), activateSerialOver(
+                                     host, host.link().UDPString(CmdSwitchInterface, SwitchRetries),
+                                     ReplyUdpToSerial));
 }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "ops/OperationOutcome.h"
+
 class OperationHost;
 
 // The Switch command: an interface switch after confirmation, or the protocol
 // swap right after the protocol selector was used on an Arvik-60 controller.
-void RunSwitch(OperationHost &host);
+OperationOutcome RunSwitch(OperationHost &host);
 
-// The switching steps: over serial to Wi-Fi, over TCP or UDP to serial.
-bool RunActivateWiFi(OperationHost &host);
-bool RunActivateSerialFromTcp(OperationHost &host);
-bool RunActivateSerialFromUdp(OperationHost &host);
+// The switching steps: over serial to Wi-Fi (OnWiFi or NotFound), over TCP or
+// UDP to serial (OnSerial or NotFound).
+OperationOutcome RunActivateWiFi(OperationHost &host);
+OperationOutcome RunActivateSerialFromTcp(OperationHost &host);
+OperationOutcome RunActivateSerialFromUdp(OperationHost &host);

@@ -2,6 +2,7 @@
 
 #include "ops/OperationFeedback.h"
 #include "ops/OperationHost.h"
+#include "ops/OperationOutcome.h"
 #include "ops/OpsLog.h"
 #include "ops/SharedState.h"
 
@@ -17,7 +18,7 @@ public:
         : m_host(host), m_state(host.state()), m_entered(!m_state.OperationRunning)
     {
         if (m_entered) {
-            m_host.takeLinkNotes(); // only what this operation meets
+            m_host.link().takeLinkNotes(); // only what this operation meets
             m_state.OperationRunning = true;
             if (m_state.Feedback)
                 m_state.Feedback->operationStarted();
@@ -31,7 +32,7 @@ public:
     {
         if (!m_entered)
             return;
-        const QStringList notes = m_host.takeLinkNotes();
+        const QStringList notes = m_host.link().takeLinkNotes();
         for (const QString &note : notes)
             m_host.log(note);
         if (!notes.isEmpty())
@@ -51,3 +52,11 @@ private:
     SharedState &m_state;
     bool m_entered;
 };
+
+// Runs one step of an operation (a switching step, the swap) under the guard,
+// as the commands that contain it do; Refused while another operation runs.
+template <typename Step> OperationOutcome RunGuarded(OperationHost &host, Step step)
+{
+    const OperationGuard guard(host);
+    return guard.entered() ? step(host) : OperationOutcome::Refused;
+}

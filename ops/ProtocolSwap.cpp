@@ -2,6 +2,7 @@
 
 #include "link/Commands.h"
 #include "ops/OperationHost.h"
+#include "ops/OperationOutcome.h"
 #include "ops/Texts.h"
 
 namespace {
@@ -35,23 +36,24 @@ SwapDirection directionFor(int wantedIndex)
 
 } // namespace
 
-void RunProtocolSwap(OperationHost &host)
+OperationOutcome RunProtocolSwap(OperationHost &host)
 {
     const int wanted = host.protocolIndex();
     if (wanted != 0 && wanted != 1)
-        return;
+        return OperationOutcome::NoProtocol;
     const SwapDirection direction = directionFor(wanted);
     if (!host.confirm(direction.question))
-        return;
+        return EndedAs(host.state(), OperationOutcome::Declined);
 
     host.DisableButtons();
     host.clearStatus();
     host.clearLog();
     host.refresh();
+    OperationOutcome outcome = OperationOutcome::NotFound;
     try {
         const auto send = [&] {
-            return direction.overTcp ? host.TCPString(CmdSwitchProtocol, SwitchRetries)
-                                     : host.UDPString(CmdSwitchProtocol, SwitchRetries);
+            return direction.overTcp ? host.link().TCPString(CmdSwitchProtocol, SwitchRetries)
+                                     : host.link().UDPString(CmdSwitchProtocol, SwitchRetries);
         };
         QString reply = send();
         if (!ReplyContains(reply, direction.accepted))
@@ -64,6 +66,7 @@ void RunProtocolSwap(OperationHost &host)
             host.logBlank();
             host.setStatus(direction.activeText);
             host.refresh();
+            outcome = direction.index == 0 ? OperationOutcome::OnTcp : OperationOutcome::OnUdp;
         } else {
             host.log(Texts::checkSettingsAndTryAgain());
             host.log(Texts::clickTestWiFi());
@@ -71,7 +74,11 @@ void RunProtocolSwap(OperationHost &host)
             host.refresh();
         }
     } catch (...) {
-        // Errors here are dropped; the busy state ends below.
+        // The exchanges catch their own port and network errors, so what could
+        // land here is a failure in the host's reporting (an allocation, a
+        // window call). It is dropped, as the swap always dropped its errors, so
+        // that the busy state below still ends and the buttons come back.
     }
     host.EnableButtons();
+    return EndedAs(host.state(), outcome);
 }

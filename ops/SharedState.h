@@ -1,18 +1,9 @@
 #pragma once
 
+#include "host/ActiveInterface.h"
 #include "link/StopFlag.h"
 
-#include <QtGlobal>
-
 class OperationFeedback;
-
-// Which of the controller's two host interfaces the program believes is active.
-enum TActiveInterface : quint8
-{
-    aiSerial = 0,
-    aiWiFi = 1,
-    aiNone = 2
-};
 
 // What the operations share for the whole run, whatever shows them: windows or
 // a terminal.

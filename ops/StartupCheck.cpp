@@ -8,37 +8,40 @@
 
 namespace {
 
-void checkRememberedWiFi(OperationHost &host)
+OperationOutcome checkRememberedWiFi(OperationHost &host)
 {
     host.log(QStringLiteral("Zorvex was previously connected to the "));
     host.log(QStringLiteral("WiFi interface"));
     host.logBlank();
     host.refresh();
     if (!host.autoscan())
-        return;
+        return OperationOutcome::NotChecked;
 
-    if (host.IsWifiActiveTCP()) {
+    if (host.link().IsWifiActiveTCP()) {
         host.setProtocolIndex(0);
         host.log(Texts::activeOnTcp());
         host.logBlank();
         host.setStatus(Texts::tcpStatus());
         host.refresh();
-    } else if (host.arvik60() && host.IsWifiActiveUDP()) {
+        return OperationOutcome::OnTcp;
+    }
+    if (host.arvik60() && host.link().IsWifiActiveUDP()) {
         host.setProtocolIndex(1);
         host.log(Texts::activeOnUdp());
         host.logBlank();
         host.setStatus(Texts::udpStatus());
         host.refresh();
-    } else {
-        host.log(Texts::notActive());
-        host.log(Texts::checkSettings());
-        host.clearStatus();
-        host.refresh();
-        host.showSettings();
+        return OperationOutcome::OnUdp;
     }
+    host.log(Texts::notActive());
+    host.log(Texts::checkSettings());
+    host.clearStatus();
+    host.refresh();
+    host.showSettings();
+    return OperationOutcome::NotFound;
 }
 
-void checkRememberedSerial(OperationHost &host)
+OperationOutcome checkRememberedSerial(OperationHost &host)
 {
     host.setProtocolEnabled(false);
     const int port = GetComPortNumber(host.portText());
@@ -47,37 +50,48 @@ void checkRememberedSerial(OperationHost &host)
     host.logBlank();
     host.refresh();
     if (!host.autoscan())
-        return;
+        return OperationOutcome::NotChecked;
 
-    if (host.IsSerialActive(port)) {
+    if (host.link().IsSerialActive(port)) {
         host.log(Texts::activeOnCom(port));
         host.logBlank();
         host.setStatus(Texts::serialStatus(port));
         host.refresh();
-    } else {
-        host.setProtocolEnabled(true);
-        host.log(Texts::notActive());
-        host.log(Texts::checkSettings());
-        host.clearStatus();
-        host.refresh();
-        host.focusSettings();
-        host.showSettings();
+        return OperationOutcome::OnSerial;
     }
+    host.setProtocolEnabled(true);
+    host.log(Texts::notActive());
+    host.log(Texts::checkSettings());
+    host.clearStatus();
+    host.refresh();
+    host.focusSettings();
+    host.showSettings();
+    return OperationOutcome::NotFound;
+}
+
+OperationOutcome noRecord(OperationHost &host)
+{
+    host.log(QStringLiteral("No record of previous configuration being saved."));
+    host.log(Texts::checkSettings());
+    host.logBlank();
+    host.refresh();
+    host.showSettings();
+    return OperationOutcome::NoRecord;
 }
 
 } // namespace
 
-void RunStartupCheck(OperationHost &host)
+OperationOutcome RunStartupCheck(OperationHost &host)
 {
     SharedState &state = host.state();
     const OperationGuard guard(host);
     if (!guard.entered())
-        return;
+        return OperationOutcome::Refused;
 
     if (host.GetNetworkSSID().isEmpty()) {
         host.inform(QStringLiteral("Connect to Zorvex Wi-Fi network"));
         host.endProgram();
-        return;
+        return OperationOutcome::NoNetwork;
     }
 
     host.setProtocolEnabled(true);
@@ -86,19 +100,17 @@ void RunStartupCheck(OperationHost &host)
     host.logBlank();
     host.refresh();
 
+    OperationOutcome outcome = OperationOutcome::NoRecord;
     switch (state.ActiveInterface) {
     case aiNone:
-        host.log(QStringLiteral("No record of previous configuration being saved."));
-        host.log(Texts::checkSettings());
-        host.logBlank();
-        host.refresh();
-        host.showSettings();
+        outcome = noRecord(host);
         break;
     case aiWiFi:
-        checkRememberedWiFi(host);
+        outcome = checkRememberedWiFi(host);
         break;
     case aiSerial:
-        checkRememberedSerial(host);
+        outcome = checkRememberedSerial(host);
         break;
     }
+    return EndedAs(state, outcome);
 }

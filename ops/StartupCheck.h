@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ops/OperationOutcome.h"
+
 class OperationHost;
 
 // The check of the remembered link when the main window is first shown.
-void RunStartupCheck(OperationHost &host);
+OperationOutcome RunStartupCheck(OperationHost &host);

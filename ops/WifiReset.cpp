@@ -4,16 +4,17 @@
 #include "link/Commands.h"
 #include "ops/OperationGuard.h"
 #include "ops/OperationHost.h"
+#include "ops/OperationOutcome.h"
 #include "ops/Texts.h"
 
-void RunWifiReset(OperationHost &host)
+OperationOutcome RunWifiReset(OperationHost &host)
 {
     SharedState &state = host.state();
     const OperationGuard guard(host);
     if (!guard.entered())
-        return;
+        return OperationOutcome::Refused;
     if (!host.confirm(QStringLiteral("Reset Wi-Fi controller?")))
-        return;
+        return EndedAs(state, OperationOutcome::Declined);
 
     host.DisableButtons();
     host.clearLog();
@@ -23,14 +24,15 @@ void RunWifiReset(OperationHost &host)
     const int port = GetComPortNumber(host.portText());
     QString reply;
     if (state.ActiveInterface == aiSerial)
-        reply = host.SerialString(port, CmdResetWiFi, SwitchRetries);
-    else if (host.IsWifiActiveTCP())
-        reply = host.TCPString(CmdResetWiFi, SwitchRetries);
-    else if (host.arvik60() && host.IsWifiActiveUDP())
-        reply = host.UDPString(CmdResetWiFi, SwitchRetries);
+        reply = host.link().SerialString(port, CmdResetWiFi, SwitchRetries);
+    else if (host.link().IsWifiActiveTCP())
+        reply = host.link().TCPString(CmdResetWiFi, SwitchRetries);
+    else if (host.arvik60() && host.link().IsWifiActiveUDP())
+        reply = host.link().UDPString(CmdResetWiFi, SwitchRetries);
 
     host.clearLog();
-    if (ReplyContains(reply, ReplyReset)) {
+    const bool reset = ReplyContains(reply, ReplyReset);
+    if (reset) {
         host.setProtocolEnabled(true);
         host.log(QStringLiteral("Zorvex Wi-Fi controller reset."));
     } else {
@@ -40,4 +42,5 @@ void RunWifiReset(OperationHost &host)
     host.logBlank();
     host.refresh();
     host.EnableButtons();
+    return EndedAs(state, reset ? OperationOutcome::Done : OperationOutcome::NotFound);
 }

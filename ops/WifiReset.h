@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ops/OperationOutcome.h"
+
 class OperationHost;
 
 // Asks the controller to reset its Wi-Fi part over whichever link reaches it.
-void RunWifiReset(OperationHost &host);
+OperationOutcome RunWifiReset(OperationHost &host);

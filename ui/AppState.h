@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/ControllerSession.h"
 #include "ops/SharedState.h"
 
 #include <QString>
@@ -9,10 +10,14 @@ class TSettingsForm;
 class TAboutBox;
 
 // The process-wide values of the windowed program: what the operations share,
-// the three windows and where the settings file lives. One instance lives for
-// the whole run (app/RunApplication.cpp); tests make their own.
+// the controller link, the three windows and where the settings file lives. One
+// instance lives for the whole run (app/RunApplication.cpp); tests make their own.
 struct AppState : SharedState
 {
+    // The serial port and the exchanges; the settings dialog tells it where the
+    // Host and Port fields and the ports folder are.
+    ControllerSession Link{&Closing};
+
     TMainForm *MainForm = nullptr;
     TSettingsForm *SettingsForm = nullptr;
     TAboutBox *AboutBox = nullptr;

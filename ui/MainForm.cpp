@@ -1,8 +1,8 @@
 #include "ui/MainForm.h"
 
 #include "host/SettingsLocation.h"
-#include "link/SerialExchange.h"
 #include "ops/InterfaceSwitch.h"
+#include "ops/OperationGuard.h"
 #include "ops/ProtocolSwap.h"
 #include "ops/StartupCheck.h"
 #include "ops/WifiReset.h"
@@ -60,7 +60,6 @@ TMainForm::TMainForm(AppState &state, const HostServices &services, QWidget *par
     for (QWidget *child : children)
         child->installEventFilter(this);
 
-    ConfigureVaCom(VaCom);
     m_feedback = std::make_unique<BusyFeedback>(m_services.prompts, &m_state.IniFilePath);
     m_state.Feedback = m_feedback.get();
     FormCreate();
@@ -387,26 +386,30 @@ void TMainForm::MMHelpAboutClick()
     m_state.AboutBox->activateWindow();
 }
 
+// The four switching steps under the names the windows know them by. Nothing in
+// the program calls them (the Switch command runs the steps itself); whoever
+// does goes through the one-operation rule like every command.
+
 void TMainForm::SwapWiFiProtocol()
 {
     WindowOperationHost host(m_state, m_services);
-    RunProtocolSwap(host);
+    RunGuarded(host, RunProtocolSwap);
 }
 
 bool TMainForm::ActivateWiFi()
 {
     WindowOperationHost host(m_state, m_services);
-    return RunActivateWiFi(host);
+    return RunGuarded(host, RunActivateWiFi) == OperationOutcome::OnWiFi;
 }
 
 bool TMainForm::ActivateSerialFromTPC()
 {
     WindowOperationHost host(m_state, m_services);
-    return RunActivateSerialFromTcp(host);
+    return RunGuarded(host, RunActivateSerialFromTcp) == OperationOutcome::OnSerial;
 }
 
 bool TMainForm::ActivateSerialFromUDP()
 {
     WindowOperationHost host(m_state, m_services);
-    return RunActivateSerialFromUdp(host);
+    return RunGuarded(host, RunActivateSerialFromUdp) == OperationOutcome::OnSerial;
 }

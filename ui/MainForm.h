@@ -4,7 +4,6 @@
 #include "ui/HostServices.h"
 
 #include <QMainWindow>
-#include <QSerialPort>
 
 #include <memory>
 
@@ -53,9 +52,6 @@ public:
     QAction *MMHelpContents = nullptr;
     QAction *MMHelpAbout = nullptr;
 
-    // The one serial port the program opens, one exchange at a time.
-    QSerialPort VaCom;
-
     // The protocol selector: -1 none, 0 TCP, 1 UDP.
     int ProtocolIndex() const;
     void SetProtocolIndex(int index);
@@ -85,7 +81,8 @@ public:
     void MMHelpContentsClick();
     void MMHelpAboutClick();
 
-    // The switching methods.
+    // The switching steps, each under the one-operation rule; unused by the
+    // program itself (see MainForm.cpp).
     void SwapWiFiProtocol();
     bool ActivateWiFi();
     bool ActivateSerialFromTPC();

@@ -2,6 +2,7 @@
 
 #include "host/ComPortNumber.h"
 #include "host/Defaults.h"
+#include "host/NetworkFields.h"
 #include "host/NetworkNameSource.h"
 #include "host/NetworkRecord.h"
 #include "host/PortListSource.h"
@@ -9,9 +10,8 @@
 #include "host/SerialDevice.h"
 #include "host/SettingsWriteError.h"
 #include "host/SsidText.h"
-#include "link/ControllerExchanges.h"
 #include "link/DelayMs.h"
-#include "ops/LinkTests.h"
+#include "ops/ControllerSearch.h"
 #include "ui/MainForm.h"
 #include "ui/PortListFollower.h"
 #include "ui/UiLog.h"
@@ -30,7 +30,6 @@
 #include <QPushButton>
 
 #include <cstdio>
-#include <utility>
 
 namespace {
 
@@ -84,6 +83,10 @@ TSettingsForm::TSettingsForm(AppState &state, const HostServices &services, QWid
     setFont(DialogFont());
     setFixedSize(kClientWidth, kClientHeight);
     buildControls();
+    // The exchanges read the fields as they stand at each call.
+    m_state.Link.readAddressFrom([this] { return edHost->text(); },
+                                 [this] { return edPort->text(); });
+    m_state.Link.setPortsDir(portsDir());
     FormCreate();
     new PortListFollower(*this, m_state, m_services); // the dialog's child
 }
@@ -91,6 +94,7 @@ TSettingsForm::TSettingsForm(AppState &state, const HostServices &services, QWid
 TSettingsForm::~TSettingsForm()
 {
     FormDestroy();
+    m_state.Link.readAddressFrom({}, {});
 }
 
 void TSettingsForm::buildControls()
@@ -185,31 +189,22 @@ void TSettingsForm::loadSettings()
         return;
     TMainForm &main = *m_state.MainForm;
     const auto store = m_services.makeProfileStore(m_state.IniFilePath);
-    const NetworkRecord record = LoadNetworkRecord(*store, name);
+    const NetworkFields fields = FieldsOfRecord(LoadNetworkRecord(*store, name));
 
-    edHost->setText(record.host);
-    edPort->setText(QString::number(record.port));
-    main.MMEditAutoscan->setChecked(record.autoscan);
-    main.MMEditArvik60->setChecked(record.arvik60);
-    main.SetProtocolIndex(record.protocol);
+    edHost->setText(fields.host);
+    edPort->setText(fields.port);
+    main.MMEditAutoscan->setChecked(fields.autoscan);
+    main.MMEditArvik60->setChecked(fields.arvik60);
+    main.SetProtocolIndex(fields.protocol);
     main.rgProtocol->setVisible(main.MMEditArvik60->isChecked());
+    // Serial disables the protocol selector; Wi-Fi, and no known interface, enable it.
+    m_state.ActiveInterface = fields.active;
+    main.rgProtocol->setEnabled(fields.active != aiSerial);
 
-    if (record.active == QLatin1String("Serial")) {
-        m_state.ActiveInterface = aiSerial;
-        main.rgProtocol->setEnabled(false);
-    } else if (record.active == QLatin1String("WiFi")) {
-        m_state.ActiveInterface = aiWiFi;
-        main.rgProtocol->setEnabled(true);
-    } else {
-        m_state.ActiveInterface = aiNone;
-        main.rgProtocol->setEnabled(true);
-    }
-
-    if (record.comPort != 0) {
-        cbComPort->setEditText(QStringLiteral("COM") + QString::number(record.comPort));
-    } else if (cbComPort->count() > 0) {
+    if (!fields.portBox.isEmpty())
+        cbComPort->setEditText(fields.portBox);
+    else if (cbComPort->count() > 0)
         cbComPort->setCurrentIndex(0);
-    }
 }
 
 void TSettingsForm::bSaveClick()
@@ -224,20 +219,17 @@ void TSettingsForm::bSaveClick()
     main.Log(QStringLiteral("Zorvex connected to ") + SsidForDisplay(name));
     qCInfo(lcUi) << "saving the settings of" << SsidForDisplay(name);
 
-    NetworkSave save;
-    save.comPort = GetComPortNumber(cbComPort->currentText());
-    save.hostText = edHost->text();
-    save.portText = edPort->text();
-    if (m_state.ActiveInterface == aiSerial)
-        save.active = QStringLiteral("Serial");
-    else if (m_state.ActiveInterface == aiWiFi)
-        save.active = QStringLiteral("WiFi");
-    save.autoscan = main.MMEditAutoscan->isChecked();
-    save.arvik60 = main.MMEditArvik60->isChecked();
-    save.protocol = main.ProtocolIndex();
+    NetworkFields fields;
+    fields.portBox = cbComPort->currentText();
+    fields.host = edHost->text();
+    fields.port = edPort->text();
+    fields.active = m_state.ActiveInterface;
+    fields.autoscan = main.MMEditAutoscan->isChecked();
+    fields.arvik60 = main.MMEditArvik60->isChecked();
+    fields.protocol = main.ProtocolIndex();
 
     const auto store = m_services.makeProfileStore(m_state.IniFilePath);
-    SaveNetworkRecord(*store, name, save);
+    SaveNetworkRecord(*store, name, SaveOfFields(fields));
 }
 
 void TSettingsForm::bCloseClick()
@@ -338,47 +330,36 @@ void TSettingsForm::bTestCOMsClick()
     RunTestAll(host);
 }
 
-// --- link operations -------------------------------------------------------------
-
-ControllerExchanges TSettingsForm::exchanges() const
-{
-    return ControllerExchanges(m_state.MainForm->VaCom, edHost->text(), edPort->text(), portsDir(),
-                               &m_state.Closing, &m_linkNotes);
-}
-
-QStringList TSettingsForm::takeLinkNotes()
-{
-    return std::exchange(m_linkNotes, {});
-}
+// --- link operations: the run's controller session -------------------------------
 
 QString TSettingsForm::SerialString(int ComPortNo, const QString &CmdStr, int Count)
 {
-    return exchanges().SerialString(ComPortNo, CmdStr, Count);
+    return m_state.Link.SerialString(ComPortNo, CmdStr, Count);
 }
 
 bool TSettingsForm::IsSerialActive(int ComPortNo)
 {
-    return exchanges().IsSerialActive(ComPortNo);
+    return m_state.Link.IsSerialActive(ComPortNo);
 }
 
 QString TSettingsForm::TCPString(const QString &CmdStr, int Count)
 {
-    return exchanges().TCPString(CmdStr, Count);
+    return m_state.Link.TCPString(CmdStr, Count);
 }
 
 bool TSettingsForm::IsWifiActiveTCP()
 {
-    return exchanges().IsWifiActiveTCP();
+    return m_state.Link.IsWifiActiveTCP();
 }
 
 QString TSettingsForm::UDPString(const QString &CmdStr, int Count)
 {
-    return exchanges().UDPString(CmdStr, Count);
+    return m_state.Link.UDPString(CmdStr, Count);
 }
 
 bool TSettingsForm::IsWifiActiveUDP()
 {
-    return exchanges().IsWifiActiveUDP();
+    return m_state.Link.IsWifiActiveUDP();
 }
 
 QString TSettingsForm::GetNetworkSSID()

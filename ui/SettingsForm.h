@@ -13,13 +13,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class PortListSource;
-class ControllerExchanges;
 
 // The settings dialog: the serial port, the controller's Wi-Fi address, the
-// three link tests and Save. It also carries the link operations and the busy
-// state the operations share. Created hidden at start-up, shown and hidden,
-// never re-created; every closing saves. A dialog, so that screen readers
-// announce it as one.
+// three link tests and Save. It also carries the busy state the operations
+// share, and the link operations under their usual names (the run's controller
+// session does them, reading the Host and Port fields at each exchange).
+// Created hidden at start-up, shown and hidden, never re-created; every closing
+// saves. A dialog, so that screen readers announce it as one.
 class TSettingsForm : public QDialog
 {
     Q_OBJECT
@@ -68,8 +68,6 @@ public:
     bool IsWifiActiveTCP();
     QString UDPString(const QString &CmdStr, int Count);
     bool IsWifiActiveUDP();
-    // Why serial devices could not be opened since the last call (see ControllerLink).
-    QStringList takeLinkNotes();
     QString GetNetworkSSID();
     int GetComPortNumber(const QString &AText) const;
 
@@ -88,13 +86,10 @@ private:
     void fillPortList();
     void loadSettings();
     QString portsDir() const;
-    // The exchanges over the current Host and Port fields and the ports folder.
-    ControllerExchanges exchanges() const;
     // Runs the save; a failed write goes to the application's error display.
     bool saveShowingErrors(QWidget *errorParent);
 
     AppState &m_state;
     HostServices m_services;
     bool m_destroyed = false;
-    mutable QStringList m_linkNotes; // filled by the exchanges as they run
 };

@@ -22,6 +22,11 @@ SharedState &WindowOperationHost::state()
     return m_state;
 }
 
+ControllerLink &WindowOperationHost::link()
+{
+    return m_state.Link;
+}
+
 QString WindowOperationHost::GetNetworkSSID()
 {
     return m_state.SettingsForm->GetNetworkSSID();
@@ -87,43 +92,6 @@ void WindowOperationHost::inform(const QString &message)
 {
     // At the default position, not over the main window.
     m_services.prompts->inform(nullptr, message);
-}
-
-// --- the controller link: the settings dialog's exchanges ---------------------------
-
-QString WindowOperationHost::SerialString(int ComPortNo, const QString &CmdStr, int Count)
-{
-    return m_state.SettingsForm->SerialString(ComPortNo, CmdStr, Count);
-}
-
-QStringList WindowOperationHost::takeLinkNotes()
-{
-    return m_state.SettingsForm->takeLinkNotes();
-}
-
-bool WindowOperationHost::IsSerialActive(int ComPortNo)
-{
-    return m_state.SettingsForm->IsSerialActive(ComPortNo);
-}
-
-QString WindowOperationHost::TCPString(const QString &CmdStr, int Count)
-{
-    return m_state.SettingsForm->TCPString(CmdStr, Count);
-}
-
-bool WindowOperationHost::IsWifiActiveTCP()
-{
-    return m_state.SettingsForm->IsWifiActiveTCP();
-}
-
-QString WindowOperationHost::UDPString(const QString &CmdStr, int Count)
-{
-    return m_state.SettingsForm->UDPString(CmdStr, Count);
-}
-
-bool WindowOperationHost::IsWifiActiveUDP()
-{
-    return m_state.SettingsForm->IsWifiActiveUDP();
 }
 
 // --- view values ---------------------------------------------------------------------

@@ -6,15 +6,17 @@ struct AppState;
 struct HostServices;
 
 // The operations' view of the windows: reporting goes to the main window's log
-// and status line, the busy state and the exchanges to the settings dialog, the
-// view values to their controls. Holds nothing of its own, so one is made
-// wherever a handler runs an operation.
+// and status line, the busy state to the settings dialog, the view values to
+// their controls, and the link is the run's one controller session
+// (AppState::Link). Holds nothing of its own, so one is made wherever a handler
+// runs an operation.
 class WindowOperationHost final : public OperationHost
 {
 public:
     WindowOperationHost(AppState &state, const HostServices &services);
 
     SharedState &state() override;
+    ControllerLink &link() override;
     QString GetNetworkSSID() override;
 
     void clearLog() override;
@@ -30,14 +32,6 @@ public:
 
     bool confirm(const QString &question) override;
     void inform(const QString &message) override;
-
-    QString SerialString(int ComPortNo, const QString &CmdStr, int Count) override;
-    bool IsSerialActive(int ComPortNo) override;
-    QStringList takeLinkNotes() override;
-    QString TCPString(const QString &CmdStr, int Count) override;
-    bool IsWifiActiveTCP() override;
-    QString UDPString(const QString &CmdStr, int Count) override;
-    bool IsWifiActiveUDP() override;
 
     QString portText() override;
     QStringList portList() override;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 #include <QTimer>
 
@@ -68,6 +69,22 @@ QStringList OwnPortsOnly(const QStringList &log)
     return kept;
 }
 
+// A failure before any record was read: its values are null, not defaults.
+bool NothingRead(const QJsonObject &json, const QString &code)
+{
+    const QJsonValue error = json.value(QStringLiteral("error"));
+    const bool ok = json.value(QStringLiteral("ok")) == QJsonValue(false) &&
+                    error[QStringLiteral("code")] == QJsonValue(code) &&
+                    !error[QStringLiteral("message")].toString().isEmpty() &&
+                    json.value(QStringLiteral("interface")).isNull() &&
+                    json.value(QStringLiteral("com")).isNull() &&
+                    json.value(QStringLiteral("protocol")).isNull() &&
+                    json.value(QStringLiteral("log")).toArray().isEmpty();
+    if (!ok)
+        qWarning().noquote() << QJsonDocument(json).toJson(QJsonDocument::Compact);
+    return ok;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(At)
@@ -84,6 +101,8 @@ private Q_SLOTS:
     void commands();
     void portsAndStatus_data();
     void portsAndStatus();
+    void failures_data();
+    void failures();
     void usage_data();
     void usage();
     void noNetwork_data();
@@ -320,6 +339,9 @@ void TestZorvexctl::commands()
         QCOMPARE(json.value(QStringLiteral("interface")).toString(), iface);
         QCOMPARE(OwnPortsOnly(json.value(QStringLiteral("log")).toVariant().toStringList()), log);
         QCOMPARE(result.lines().size(), 1);
+        // Every failure here is the controller not answering or not accepting.
+        QCOMPARE(json.value(QStringLiteral("error"))[QStringLiteral("code")].toString(),
+                 exitCode == 0 ? QString() : QStringLiteral("not-found"));
     } else {
         QCOMPARE(OwnPortsOnly(result.lines()), log);
     }
@@ -401,6 +423,62 @@ void TestZorvexctl::portsAndStatus()
     }
 }
 
+void TestZorvexctl::failures_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<QByteArray>("input"); // the answer typed at the question
+    QTest::addColumn<QString>("code");     // the JSON error's code; "" in plain mode
+    QTest::addColumn<QByteArray>("says");  // on standard error
+
+    const QStringList wifiTcp = {"ComPort=97", "Active=WiFi", kNetPort};
+    QTest::addRow("swap, Arvik-60 off")
+        << QStringList{"swap", "--yes", "--json"} << Dome(wifiTcp + QStringList{"Protocol=0"})
+        << QByteArray() << "not-arvik60" << QByteArray("Arvik-60 option is off");
+    QTest::addRow("swap, no protocol remembered")
+        << QStringList{"swap", "--json"} << Dome(wifiTcp + QStringList{"Arvik-60=1"})
+        << QByteArray() << "no-protocol" << QByteArray("no Wi-Fi protocol remembered");
+    QTest::addRow("switch declined")
+        << QStringList{"switch", "--json"} << Dome(wifiTcp) << QByteArray("n\n") << "declined"
+        << QByteArray("Switch interface from Wi-Fi to Serial?");
+    QTest::addRow("switch declined, plain")
+        << QStringList{"switch"} << Dome(wifiTcp) << QByteArray("no\n") << QString()
+        << QByteArray("not confirmed: nothing was sent to the controller");
+    QTest::addRow("probe, nothing remembered")
+        << QStringList{"probe", "--json"} << Dome({"ComPort=97"}) << QByteArray() << "no-record"
+        << QByteArray();
+}
+
+// Commands that fail before or without the controller: the record was read, so
+// its values are there, and the error names why; nothing is sent or saved.
+void TestZorvexctl::failures()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, ini);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, code);
+    QFETCH(QByteArray, says);
+    EndToEnd world(m_network);
+    QVERIFY(world.prepare("Dome AP", ini));
+    const QByteArray before = world.windows.iniText().toUtf8();
+
+    const CtlResult result = RunCtl(args, input);
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(says), result.err.constData());
+    QCOMPARE(world.sim.received().size(), 0);
+    QCOMPARE(world.windows.iniText().toUtf8(), before);
+    if (code.isEmpty()) {
+        QVERIFY(result.out.isEmpty());
+        return;
+    }
+    const QJsonObject json = result.json();
+    QCOMPARE(json.value(QStringLiteral("ok")).toBool(true), false);
+    QCOMPARE(json.value(QStringLiteral("error"))[QStringLiteral("code")].toString(), code);
+    QVERIFY(!json.value(QStringLiteral("error"))[QStringLiteral("message")].toString().isEmpty());
+    QVERIFY(json.value(QStringLiteral("interface")).isString());
+    QCOMPARE(json.value(QStringLiteral("com")).toInt(), 97);
+}
+
 void TestZorvexctl::usage_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -460,7 +538,7 @@ void TestZorvexctl::noNetwork()
         QVERIFY2(result.err.contains("not connected to a Wi-Fi network"), result.err.constData());
         QCOMPARE(world.sim.received().size(), 0);
         if (args.contains(QStringLiteral("--json")))
-            QCOMPARE(result.json().value(QStringLiteral("ok")).toBool(true), false);
+            QVERIFY(NothingRead(result.json(), "no-network"));
     } else {
         QCOMPARE(result.lines().last(), QString());
         QVERIFY(world.windows.iniText().contains(QStringLiteral("Active=Serial")));
@@ -474,6 +552,8 @@ void TestZorvexctl::settingsFile_data()
     QTest::addRow("read-only file, test-com") << "read-only" << QStringList{"test-com"};
     QTest::addRow("a folder, status") << "folder" << QStringList{"status"};
     QTest::addRow("a folder, test-com") << "folder" << QStringList{"test-com", "97"};
+    QTest::addRow("a folder, test-com, json")
+        << "folder" << QStringList{"test-com", "97", "--json"};
 }
 
 void TestZorvexctl::settingsFile()
@@ -497,6 +577,8 @@ void TestZorvexctl::settingsFile()
     QCOMPARE(result.exitCode, 4);
     QVERIFY2(result.err.contains(QFile::encodeName(path)), result.err.constData());
     QCOMPARE(ReadAll(path), before);
+    if (args.contains(QStringLiteral("--json")))
+        QVERIFY(NothingRead(result.json(), "settings-unreadable"));
 }
 
 void TestZorvexctl::interrupted_data()
@@ -587,10 +669,11 @@ void TestZorvexctl::twoAtOnce()
     QTRY_VERIFY_WITH_TIMEOUT(world.sim.count(ControllerSim::Link::Serial, "KWGv!") > 0, 10000);
 
     // --no-wait: out at once, saying why.
-    const CtlResult refused = RunCtl({"test-com", "--no-wait"});
+    const CtlResult refused = RunCtl({"test-com", "--no-wait", "--json"});
     QCOMPARE(refused.exitCode, 1);
     QVERIFY2(refused.err.contains("another program is talking to the controller"),
              refused.err.constData());
+    QVERIFY(NothingRead(refused.json(), "busy"));
 
     // Without it, the second waits for the first and then runs.
     CtlProcess second({"test-com"});

@@ -18,7 +18,7 @@ inline NetworkSave SaverRecord(const QString &name, int i)
     save.comPort = i % 90 + 1;
     save.hostText = name.toLower() + QStringLiteral(".host.") + QString::number(i);
     save.portText = QString::number(1000 + i);
-    save.active = i % 2 ? QStringLiteral("Serial") : QStringLiteral("WiFi");
+    save.active = i % 2 ? aiSerial : aiWiFi;
     save.autoscan = i % 2;
     save.arvik60 = i % 3 == 0;
     save.protocol = i % 3 - 1;
@@ -32,7 +32,7 @@ inline QStringList SaverLines(const QString &name, int i)
     return {QStringLiteral("ComPort=") + QString::number(save.comPort),
             QStringLiteral("HostStr=") + save.hostText,
             QStringLiteral("Port=") + save.portText,
-            QStringLiteral("Active=") + save.active,
+            QStringLiteral("Active=") + (save.active == aiSerial ? "Serial" : "WiFi"),
             QStringLiteral("Autoscan=") + (save.autoscan ? "1" : "0"),
             QStringLiteral("Arvik-60=") + (save.arvik60 ? "1" : "0"),
             QStringLiteral("Protocol=") + QString::number(save.protocol)};

@@ -1,4 +1,5 @@
 #include "NetworkManagerMock.h"
+#include "host/NetworkManagerNames.h"
 #include "host/NetworkNameLinux.h"
 
 #include <QTest>
@@ -209,14 +210,14 @@ void TestNetworkName::malformedAnswers()
     // An SSID of the wrong type.
     const QString ap = m_mock.connectWifi(device, "Home");
     QVERIFY(!ap.isEmpty());
-    QVERIFY(m_mock.setProperty(ap, QStringLiteral("org.freedesktop.NetworkManager.AccessPoint"),
-                               QStringLiteral("Ssid"), QStringLiteral("Home")));
+    QVERIFY(m_mock.setProperty(ap, NetworkManagerNames::AccessPointIface, QStringLiteral("Ssid"),
+                               QStringLiteral("Home")));
     QCOMPARE(ssid(), QString());
     // A device type of the wrong type.
-    QVERIFY(m_mock.setProperty(ap, QStringLiteral("org.freedesktop.NetworkManager.AccessPoint"),
-                               QStringLiteral("Ssid"), QByteArray("Home")));
+    QVERIFY(m_mock.setProperty(ap, NetworkManagerNames::AccessPointIface, QStringLiteral("Ssid"),
+                               QByteArray("Home")));
     QCOMPARE(ssid(), QStringLiteral("Home"));
-    QVERIFY(m_mock.setProperty(device, QStringLiteral("org.freedesktop.NetworkManager.Device"),
+    QVERIFY(m_mock.setProperty(device, NetworkManagerNames::DeviceIface,
                                QStringLiteral("DeviceType"), QStringLiteral("wifi")));
     QCOMPARE(ssid(), QString());
 }

@@ -1,6 +1,7 @@
 #include "FileBytes.h"
 #include "host/IniDocument.h"
 #include "host/IniFileStore.h"
+#include "host/NetworkFields.h"
 #include "host/NetworkNameLinux.h"
 #include "host/NetworkRecord.h"
 #include "host/ProfileStore.h"
@@ -32,6 +33,8 @@ private Q_SLOTS:
     void save();
     void saveStopsAtTheFailingKey();
     void saveTouchesNothingElse();
+    void fieldsRoundTrip_data();
+    void fieldsRoundTrip();
     void hostileSsids_data();
     void hostileSsids();
     void saveToUnwritableFile();
@@ -59,7 +62,7 @@ public:
     QStringList writes;
 };
 
-NetworkSave Save(int comPort, const QString &host, const QString &port, const QString &active,
+NetworkSave Save(int comPort, const QString &host, const QString &port, TActiveInterface active,
                  bool autoscan, bool arvik60, int protocol)
 {
     NetworkSave save;
@@ -75,7 +78,7 @@ NetworkSave Save(int comPort, const QString &host, const QString &port, const QS
 
 NetworkSave FullSave()
 {
-    return Save(3, "10.0.0.1", "54372", "Serial", true, false, 1);
+    return Save(3, "10.0.0.1", "54372", aiSerial, true, false, 1);
 }
 
 // A byte that is not UTF-8, as a network name holds it.
@@ -250,40 +253,40 @@ void TestNetworkRecord::load_data()
     QTest::addColumn<int>("comPort");
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
-    QTest::addColumn<QString>("active");
+    QTest::addColumn<int>("active"); // TActiveInterface
     QTest::addColumn<bool>("autoscan");
     QTest::addColumn<bool>("arvik60");
     QTest::addColumn<int>("protocol");
     const QString dflt = DefaultHost();
 
     QTest::newRow("first start: no file")
-        << QByteArray("<none>") << 0 << dflt << 54372 << "" << false << false << -1;
+        << QByteArray("<none>") << 0 << dflt << 54372 << int(aiNone) << false << false << -1;
     QTest::newRow("new network: other sections only")
-        << QByteArray("[Work]\nComPort=4\nActive=WiFi\n") << 0 << dflt << 54372 << "" << false
-        << false << -1;
+        << QByteArray("[Work]\nComPort=4\nActive=WiFi\n") << 0 << dflt << 54372 << int(aiNone)
+        << false << false << -1;
     QTest::newRow("full record")
         << QByteArray("[Home]\nComPort=3\nHostStr=10.0.0.1\nPort=4000\nActive=Serial\n"
                       "Autoscan=1\nArvik-60=1\nProtocol=1\n")
-        << 3 << "10.0.0.1" << 4000 << "Serial" << true << true << 1;
+        << 3 << "10.0.0.1" << 4000 << int(aiSerial) << true << true << 1;
     QTest::newRow("names in other case, quoted values")
         << QByteArray("[HOME]\ncomport=\"12\"\nHOSTSTR='my host'\nport = 80\nactive=\"WiFi\"\n"
                       "AUTOSCAN=0\narvik-60=0\nprotocol=0\n")
-        << 12 << "my host" << 80 << "WiFi" << false << false << 0;
+        << 12 << "my host" << 80 << int(aiWiFi) << false << false << 0;
     QTest::newRow("hex, signs and any non-zero as true")
         << QByteArray("[Home]\nComPort=$A\nPort=0x1F90\nAutoscan=-1\nArvik-60=2\nProtocol=+1\n")
-        << 10 << dflt << 8080 << "" << true << true << 1;
+        << 10 << dflt << 8080 << int(aiNone) << true << true << 1;
     QTest::newRow("not whole integers take the defaults")
         << QByteArray("[Home]\nComPort=3x\nPort=80 80\nAutoscan=yes\nArvik-60=true\n"
                       "Protocol=\nActive=serial\n")
-        << 0 << dflt << 54372 << "serial" << false << false << -1;
+        << 0 << dflt << 54372 << int(aiNone) << false << false << -1;
     QTest::newRow("out of range takes the default")
-        << QByteArray("[Home]\nPort=99999999999\nComPort=-2147483649\n") << 0 << dflt << 54372 << ""
-        << false << false << -1;
-    QTest::newRow("empty HostStr stays empty")
-        << QByteArray("[Home]\nHostStr=\n") << 0 << "" << 54372 << "" << false << false << -1;
+        << QByteArray("[Home]\nPort=99999999999\nComPort=-2147483649\n") << 0 << dflt << 54372
+        << int(aiNone) << false << false << -1;
+    QTest::newRow("empty HostStr stays empty") << QByteArray("[Home]\nHostStr=\n") << 0 << ""
+                                               << 54372 << int(aiNone) << false << false << -1;
     QTest::newRow("lines without = are ignored")
-        << QByteArray("[Home]\nPort\n[Home\nComPort 3\n") << 0 << dflt << 54372 << "" << false
-        << false << -1;
+        << QByteArray("[Home]\nPort\n[Home\nComPort 3\n") << 0 << dflt << 54372 << int(aiNone)
+        << false << false << -1;
 }
 
 void TestNetworkRecord::load()
@@ -298,7 +301,7 @@ void TestNetworkRecord::load()
     QTEST(record.comPort, "comPort");
     QTEST(record.host, "host");
     QTEST(record.port, "port");
-    QTEST(record.active, "active");
+    QTEST(int(record.active), "active");
     QTEST(record.autoscan, "autoscan");
     QTEST(record.arvik60, "arvik60");
     QTEST(record.protocol, "protocol");
@@ -314,30 +317,30 @@ void TestNetworkRecord::save_data()
     QTest::addColumn<QStringList>("writes");
     // Save(comPort, host, port, active, autoscan, arvik60, protocol)
     QTest::newRow("everything, in order")
-        << Save(3, "10.0.0.1", "54372", "Serial", true, false, 1)
+        << Save(3, "10.0.0.1", "54372", aiSerial, true, false, 1)
         << QStringList{"ComPort=3",  "HostStr=10.0.0.1", "Port=54372", "Active=Serial",
                        "Autoscan=1", "Arvik-60=0",       "Protocol=1"};
-    QTest::newRow("no port number") << Save(0, "h", "80", "WiFi", false, true, 0)
+    QTest::newRow("no port number") << Save(0, "h", "80", aiWiFi, false, true, 0)
                                     << QStringList{"HostStr=h",  "Port=80",    "Active=WiFi",
                                                    "Autoscan=0", "Arvik-60=1", "Protocol=0"};
     QTest::newRow("empty Port field: neither HostStr nor Port")
-        << Save(5, "10.0.0.1", "", "WiFi", false, false, -1)
+        << Save(5, "10.0.0.1", "", aiWiFi, false, false, -1)
         << QStringList{"ComPort=5", "Active=WiFi", "Autoscan=0", "Arvik-60=0", "Protocol=-1"};
     QTest::newRow("Port with a trailing blank")
-        << Save(0, "h", "54372 ", "", false, false, -1)
+        << Save(0, "h", "54372 ", aiNone, false, false, -1)
         << QStringList{"HostStr=h", "Port=54372", "Autoscan=0", "Arvik-60=0", "Protocol=-1"};
-    QTest::newRow("Port in hex") << Save(0, "h", "$50", "", false, false, -1)
+    QTest::newRow("Port in hex") << Save(0, "h", "$50", aiNone, false, false, -1)
                                  << QStringList{"HostStr=h", "Port=80", "Autoscan=0", "Arvik-60=0",
                                                 "Protocol=-1"};
-    QTest::newRow("Port 0") << Save(0, "h", "0", "", false, false, -1)
+    QTest::newRow("Port 0") << Save(0, "h", "0", aiNone, false, false, -1)
                             << QStringList{"Autoscan=0", "Arvik-60=0", "Protocol=-1"};
-    QTest::newRow("Port not a number") << Save(0, "h", "abc", "", false, false, -1)
+    QTest::newRow("Port not a number") << Save(0, "h", "abc", aiNone, false, false, -1)
                                        << QStringList{"Autoscan=0", "Arvik-60=0", "Protocol=-1"};
     QTest::newRow("Host as typed, even empty")
-        << Save(0, "", "80", "", true, true, 1)
+        << Save(0, "", "80", aiNone, true, true, 1)
         << QStringList{"HostStr=", "Port=80", "Autoscan=1", "Arvik-60=1", "Protocol=1"};
     QTest::newRow("negative port number is written")
-        << Save(-5, "h", "", "", false, false, -1)
+        << Save(-5, "h", "", aiNone, false, false, -1)
         << QStringList{"ComPort=-5", "Autoscan=0", "Arvik-60=0", "Protocol=-1"};
 }
 
@@ -405,7 +408,7 @@ void TestNetworkRecord::saveTouchesNothingElse()
     QVERIFY(WriteAll(path, before));
     IniFileStore store(path);
     NetworkSave save = FullSave();
-    save.active.clear();
+    save.active = aiNone;
     SaveNetworkRecord(store, QStringLiteral("Home"), save);
     QCOMPARE(ReadAll(path), after);
     // Saving again (the dialog closed three times) changes nothing more.
@@ -413,8 +416,49 @@ void TestNetworkRecord::saveTouchesNothingElse()
     SaveNetworkRecord(store, QStringLiteral("Home"), save);
     QCOMPARE(ReadAll(path), after);
     // And the next start sees the old "Active".
-    QCOMPARE(LoadNetworkRecord(store, QStringLiteral("Home")).active, QStringLiteral("WiFi"));
+    QCOMPARE(LoadNetworkRecord(store, QStringLiteral("Home")).active, aiWiFi);
     QCOMPARE(LoadNetworkRecord(store, QStringLiteral("Café")).port, 5);
+}
+
+void TestNetworkRecord::fieldsRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("portBox");
+    QTest::addColumn<int>("active"); // TActiveInterface
+    const QByteArray common = "HostStr=10.0.0.1\nPort=4000\n";
+    const QByteArray options = "Autoscan=1\nArvik-60=0\nProtocol=1\n";
+    QTest::newRow("serial") << "[Home]\nComPort=3\n" + common + "Active=Serial\n" + options
+                            << "COM3" << int(aiSerial);
+    QTest::newRow("Wi-Fi, no port: the list's first entry")
+        << "[Home]\n" + common + "Active=WiFi\n" + options << "" << int(aiWiFi);
+    QTest::newRow("an Active text the program does not know stays")
+        << "[Home]\nComPort=12\n" + common + "Active=Ethernet\n" + options << "COM12"
+        << int(aiNone);
+    QTest::newRow("Active in another case stays")
+        << "[Home]\n" + common + "Active=wifi\n" + options << "" << int(aiNone);
+}
+
+// A record shown as the dialog's fields and saved straight back leaves the file
+// as it was, whatever "Active" held.
+void TestNetworkRecord::fieldsRoundTrip()
+{
+    QFETCH(QByteArray, file);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Zorva.ini"));
+    QVERIFY(WriteAll(path, file));
+    IniFileStore store(path);
+
+    const NetworkFields fields = FieldsOfRecord(LoadNetworkRecord(store, QStringLiteral("Home")));
+    QTEST(fields.portBox, "portBox");
+    QCOMPARE(fields.host, QStringLiteral("10.0.0.1"));
+    QCOMPARE(fields.port, QStringLiteral("4000"));
+    QTEST(int(fields.active), "active");
+    QVERIFY(fields.autoscan);
+    QVERIFY(!fields.arvik60);
+    QCOMPARE(fields.protocol, 1);
+
+    SaveNetworkRecord(store, QStringLiteral("Home"), SaveOfFields(fields));
+    QCOMPARE(ReadAll(path), file);
 }
 
 void TestNetworkRecord::hostileSsids_data()
@@ -465,12 +509,12 @@ void TestNetworkRecord::hostileSsids()
     const NetworkRecord loaded = LoadNetworkRecord(store, ssid);
     QCOMPARE(loaded.comPort, 3);
     QCOMPARE(loaded.host, QStringLiteral("10.0.0.1"));
-    QCOMPARE(loaded.active, QStringLiteral("Serial"));
+    QCOMPARE(loaded.active, aiSerial);
     QCOMPARE(loaded.protocol, 1);
     if (!neighbour.isEmpty()) {
         const NetworkRecord near = LoadNetworkRecord(store, neighbour);
         QCOMPARE(near.comPort, 0);
-        QCOMPARE(near.active, QString());
+        QCOMPARE(near.active, aiNone);
     }
 }
 

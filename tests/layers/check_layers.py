@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Checks the direction of the layers: app/ -> ui/ -> ops/ -> link/ -> host/ -> win32/.
+"""Checks the direction of the layers: app/ -> ui/ -> ops/ -> link/ -> host/ -> win32/,
+cli/ -> ops/, tools/ -> link/ and host/, and bench/ on top of everything.
 
 A folder may include its own headers and those of the folders below it, never
-those above; the folders below ui/ include no Qt Widgets or Qt Gui header.
+those above; the folders below ui/, cli/ and tools/ include no Qt Widgets or
+Qt Gui header.
 Usage: check_layers.py <source root> <Qt include folder>...
 """
 import os
@@ -17,9 +19,12 @@ ALLOWED = {
     "ops": {"ops", "link", "host"},
     "cli": {"cli", "ops", "link", "host"},
     "ui": {"ui", "ops", "link", "host"},
+    "app": {"app", "ui", "ops", "link", "host", "win32"},
+    "tools": {"tools", "link", "host"},
+    "bench": {"bench", "app", "ui", "ops", "link", "host", "tools"},
 }
-PROJECT = {"app", "ui", "cli", "ops", "link", "host", "win32", "tools", "tests"}
-WINDOWLESS = {"win32", "host", "link", "ops", "cli"}
+PROJECT = {"app", "ui", "cli", "ops", "link", "host", "win32", "tools", "bench", "tests"}
+WINDOWLESS = {"win32", "host", "link", "ops", "cli", "tools"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 

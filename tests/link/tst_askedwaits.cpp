@@ -1,12 +1,10 @@
 #include "SimFixture.h"
 
 #include "link/AskedWaits.h"
-#include "link/ControllerExchanges.h"
+#include "link/ControllerSession.h"
 #include "link/DelayMs.h"
-#include "link/SerialExchange.h"
 #include "link/StopFlag.h"
 
-#include <QSerialPort>
 #include <QTest>
 
 #include <functional>
@@ -102,15 +100,15 @@ void TestAskedWaits::sumsWhatWasAsked()
     sim.sim.setActiveInterface(active);
     sim.sim.setProtocol(protocol);
     sim.sim.setFaults(faults);
-    QSerialPort vaCom;
-    ConfigureVaCom(vaCom);
     StopFlag stop;
     // TCP and UDP share one port number on the controller; here they differ, so
-    // each exchange gets its own link object.
+    // each row's link reads the one of its protocol.
     const quint16 port =
         protocol == ControllerSim::Protocol::Tcp ? sim.sim.tcpPort() : sim.sim.udpPort();
-    ControllerExchanges link(vaCom, QStringLiteral("127.0.0.1"), QString::number(port),
-                             sim.portsDir(), &stop);
+    ControllerSession link(&stop);
+    link.readAddressFrom([] { return QStringLiteral("127.0.0.1"); },
+                         [port] { return QString::number(port); });
+    link.setPortsDir(sim.portsDir());
     AskedWaits::reset();
 
     exchange(link);

@@ -1,18 +1,17 @@
-#include "SimFixture.h"
+#include "WiFiSimFixture.h"
 
 #include "link/Commands.h"
-#include "link/StopFlag.h"
 #include "link/TcpExchange.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 
-#include <memory>
-
 using Faults = ControllerSim::Faults;
 Q_DECLARE_METATYPE(ControllerSim::Faults)
 
+// What only the TCP exchange does: what goes on the wire, how the Port field is
+// read, and a flood.
 class TestTcpExchange : public QObject
 {
     Q_OBJECT
@@ -20,81 +19,23 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void stopRuleAndFraming_data();
-    void stopRuleAndFraming();
     void wireFraming();
     void portField_data();
     void portField();
     void floodStaysWithinCap();
 
 private:
-    TcpExchange exchange() const
-    {
-        return TcpExchange(QStringLiteral("127.0.0.1"), QString::number(m_sim->sim.tcpPort()),
-                           m_stop.get());
-    }
-
-    std::unique_ptr<SimFixture> m_sim;
-    std::unique_ptr<StopFlag> m_stop;
+    WiFiSimFixture<TcpExchange> m_wifi;
 };
 
 void TestTcpExchange::init()
 {
-    m_stop = std::make_unique<StopFlag>();
-    m_sim = std::make_unique<SimFixture>();
-    QVERIFY(m_sim->start());
-    m_sim->sim.setActiveInterface(ControllerSim::Interface::WiFi);
-    m_sim->sim.setProtocol(ControllerSim::Protocol::Tcp);
+    QVERIFY(m_wifi.start(ControllerSim::Protocol::Tcp));
 }
 
 void TestTcpExchange::cleanup()
 {
-    m_sim.reset();
-    m_stop.reset();
-}
-
-void TestTcpExchange::stopRuleAndFraming_data()
-{
-    QTest::addColumn<Faults>("faults");
-    QTest::addColumn<ControllerSim::Interface>("active");
-    QTest::addColumn<QString>("command");
-    QTest::addColumn<int>("count");
-    QTest::addColumn<int>("writes");
-    QTest::addColumn<QString>("reply");
-
-    const auto wifi = ControllerSim::Interface::WiFi;
-    Faults none;
-    Faults stale;
-    stale.staleBytes = "OLD!";
-    Faults split;
-    split.splitReply = true;
-    Faults acceptSilent;
-    acceptSilent.tcpAcceptSilent = true;
-
-    QTest::newRow("protocol switch: KWY1") << none << wifi << "KWY!" << 50 << 1 << "KWY1";
-    QTest::newRow("reset: KWR") << none << wifi << "KWR!" << 50 << 1 << "KWR";
-    QTest::newRow("reply ends at the first mark") << stale << wifi << "KWGv!" << 50 << 1 << "OLD";
-    QTest::newRow("unfinished reply kept for the next read")
-        << split << wifi << "KWGv!" << 50 << 2 << "KWGv1.07";
-    QTest::newRow("connection accepted, never answered")
-        << acceptSilent << wifi << "KWGv!" << 3 << 4 << "";
-}
-
-void TestTcpExchange::stopRuleAndFraming()
-{
-    QFETCH(Faults, faults);
-    QFETCH(ControllerSim::Interface, active);
-    QFETCH(QString, command);
-    QFETCH(int, count);
-    QFETCH(int, writes);
-    QFETCH(QString, reply);
-
-    m_sim->sim.setFaults(faults);
-    m_sim->sim.setActiveInterface(active);
-    TcpExchange tcp = exchange();
-    QCOMPARE(tcp.TCPString(command, count), reply);
-    QCOMPARE(tcp.writeCount(), writes);
-    QTRY_COMPARE(m_sim->sim.count(ControllerSim::Link::Tcp, command), writes);
+    m_wifi.reset();
 }
 
 // On the wire: the command and CR LF; the reply runs to the first "!", and what
@@ -116,7 +57,7 @@ void TestTcpExchange::wireFraming()
     });
 
     TcpExchange tcp(QStringLiteral("127.0.0.1"), QString::number(server.serverPort()),
-                    m_stop.get());
+                    m_wifi.stop());
     QCOMPARE(tcp.TCPString(CmdSwitchInterface, SwitchRetries), QStringLiteral("KWX0"));
     QCOMPARE(tcp.TCPString(CmdSwitchInterface, SwitchRetries), QStringLiteral("KWX0"));
     QCOMPARE(lines, QList<QByteArray>({"KWX!\r\n", "KWX!\r\n"}));
@@ -135,13 +76,13 @@ void TestTcpExchange::portField_data()
 void TestTcpExchange::portField()
 {
     QFETCH(QString, format);
-    const quint16 port = m_sim->sim.tcpPort();
+    const quint16 port = m_wifi.sim().tcpPort();
     const QString portText =
         QString(format)
             .replace(QLatin1String("{dec}"), QString::number(port))
             .replace(QLatin1String("{big}"), QString::number(port + 3 * 65536))
             .replace(QLatin1String("{hex}"), QString::number(port, 16).toUpper());
-    TcpExchange tcp(QStringLiteral("127.0.0.1"), portText, m_stop.get());
+    TcpExchange tcp(QStringLiteral("127.0.0.1"), portText, m_wifi.stop());
     QCOMPARE(tcp.TCPString(CmdGetVersion, ProbeRetries), QStringLiteral("KWGv1.07"));
 }
 
@@ -149,8 +90,8 @@ void TestTcpExchange::floodStaysWithinCap()
 {
     Faults stream;
     stream.streamWithoutEnd = true;
-    m_sim->sim.setFaults(stream);
-    TcpExchange tcp = exchange();
+    m_wifi.sim().setFaults(stream);
+    TcpExchange tcp = m_wifi.exchange();
     // A reply that fills the buffer without an end mark is refused.
     QCOMPARE(tcp.TCPString(CmdGetVersion, 3), QString());
     QVERIFY(tcp.writeCount() >= 1 && tcp.writeCount() <= 4);

@@ -1,97 +1,24 @@
-#include "SimFixture.h"
+#include "WiFiSimFixture.h"
 
 #include "link/Commands.h"
 #include "link/LinkLimits.h"
-#include "link/StopFlag.h"
 #include "link/UdpExchange.h"
 
 #include <QNetworkDatagram>
 #include <QTest>
 #include <QUdpSocket>
 
-#include <memory>
-
 using Faults = ControllerSim::Faults;
-Q_DECLARE_METATYPE(ControllerSim::Faults)
 
+// What only the UDP exchange does: whose datagram it takes, and how much of a
+// flood.
 class TestUdpExchange : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
-
-    void stopRuleAndFraming_data();
-    void stopRuleAndFraming();
     void strangerIgnoredControllerTaken();
     void floodStaysWithinCap();
-
-private:
-    UdpExchange exchange() const
-    {
-        return UdpExchange(QStringLiteral("127.0.0.1"), QString::number(m_sim->sim.udpPort()),
-                           m_stop.get());
-    }
-
-    std::unique_ptr<SimFixture> m_sim;
-    std::unique_ptr<StopFlag> m_stop;
 };
-
-void TestUdpExchange::init()
-{
-    m_stop = std::make_unique<StopFlag>();
-    m_sim = std::make_unique<SimFixture>();
-    QVERIFY(m_sim->start());
-    m_sim->sim.setActiveInterface(ControllerSim::Interface::WiFi);
-    m_sim->sim.setProtocol(ControllerSim::Protocol::Udp);
-}
-
-void TestUdpExchange::cleanup()
-{
-    m_sim.reset();
-    m_stop.reset();
-}
-
-void TestUdpExchange::stopRuleAndFraming_data()
-{
-    QTest::addColumn<Faults>("faults");
-    QTest::addColumn<ControllerSim::Protocol>("protocol");
-    QTest::addColumn<QString>("command");
-    QTest::addColumn<int>("count");
-    QTest::addColumn<int>("writes");
-    QTest::addColumn<QString>("reply");
-
-    const auto udp = ControllerSim::Protocol::Udp;
-    Faults none;
-    Faults stale;
-    stale.staleBytes = "OLD!";
-    Faults split;
-    split.splitReply = true;
-    Faults otherPort;
-    otherPort.udpReplyFromOtherPort = true;
-
-    QTest::newRow("protocol switch: KWY0!") << none << udp << "KWY!" << 50 << 1 << "KWY0!";
-    QTest::newRow("the whole datagram") << stale << udp << "KWGv!" << 50 << 1 << "OLD!KWGv1.07!";
-    QTest::newRow("one datagram is one reply") << split << udp << "KWGv!" << 50 << 1 << "KW";
-    QTest::newRow("reply from another port ignored") << otherPort << udp << "KWGv!" << 3 << 4 << "";
-}
-
-void TestUdpExchange::stopRuleAndFraming()
-{
-    QFETCH(Faults, faults);
-    QFETCH(ControllerSim::Protocol, protocol);
-    QFETCH(QString, command);
-    QFETCH(int, count);
-    QFETCH(int, writes);
-    QFETCH(QString, reply);
-
-    m_sim->sim.setFaults(faults);
-    m_sim->sim.setProtocol(protocol);
-    UdpExchange udp = exchange();
-    QCOMPARE(udp.UDPString(command, count), reply);
-    QCOMPARE(udp.writeCount(), writes);
-    QTRY_COMPARE(m_sim->sim.count(ControllerSim::Link::Udp, command), writes);
-}
 
 // A datagram from another port is dropped, and the controller's own reply that
 // follows it is still taken.
@@ -113,18 +40,20 @@ void TestUdpExchange::strangerIgnoredControllerTaken()
         }
     });
 
-    UdpExchange udp(QStringLiteral("127.0.0.1"), QString::number(controller.localPort()),
-                    m_stop.get());
+    const StopFlag stop;
+    UdpExchange udp(QStringLiteral("127.0.0.1"), QString::number(controller.localPort()), &stop);
     QCOMPARE(udp.UDPString(CmdSwitchInterface, SwitchRetries), QStringLiteral("KWX1!"));
     QCOMPARE(commands, QList<QByteArray>({"KWX!", "KWX!"}));
 }
 
 void TestUdpExchange::floodStaysWithinCap()
 {
+    WiFiSimFixture<UdpExchange> wifi;
+    QVERIFY(wifi.start(ControllerSim::Protocol::Udp));
     Faults stream;
     stream.streamWithoutEnd = true;
-    m_sim->sim.setFaults(stream);
-    UdpExchange udp = exchange();
+    wifi.sim().setFaults(stream);
+    UdpExchange udp = wifi.exchange();
     const QString reply = udp.UDPString(CmdGetVersion, 3);
     QCOMPARE(udp.writeCount(), 1);
     QVERIFY(!reply.isEmpty());

@@ -23,39 +23,39 @@ QString ScriptedController::reply(Link link, int port, const QString &cmd)
     return {}; // the preamble, and anything else, goes unanswered
 }
 
-QString RecordingHost::SerialString(int ComPortNo, const QString &CmdStr, int Count)
+QString ScriptedLink::SerialString(int ComPortNo, const QString &CmdStr, int Count)
 {
     exchanges << QStringLiteral("Serial %1 %2 %3").arg(ComPortNo).arg(CmdStr).arg(Count);
     return controller.reply(ScriptedController::Link::Serial, ComPortNo, CmdStr);
 }
 
-bool RecordingHost::IsSerialActive(int ComPortNo)
+bool ScriptedLink::IsSerialActive(int ComPortNo)
 {
     exchanges << QStringLiteral("Serial %1 probe").arg(ComPortNo);
     return ReplyContains(
         controller.reply(ScriptedController::Link::Serial, ComPortNo, CmdGetVersion), ReplyVersion);
 }
 
-QString RecordingHost::TCPString(const QString &CmdStr, int Count)
+QString ScriptedLink::TCPString(const QString &CmdStr, int Count)
 {
     exchanges << QStringLiteral("TCP %1 %2").arg(CmdStr).arg(Count);
     return controller.reply(ScriptedController::Link::Tcp, 0, CmdStr);
 }
 
-bool RecordingHost::IsWifiActiveTCP()
+bool ScriptedLink::IsWifiActiveTCP()
 {
     exchanges << QStringLiteral("TCP probe");
     return ReplyContains(controller.reply(ScriptedController::Link::Tcp, 0, CmdGetVersion),
                          ReplyVersion);
 }
 
-QString RecordingHost::UDPString(const QString &CmdStr, int Count)
+QString ScriptedLink::UDPString(const QString &CmdStr, int Count)
 {
     exchanges << QStringLiteral("UDP %1 %2").arg(CmdStr).arg(Count);
     return controller.reply(ScriptedController::Link::Udp, 0, CmdStr);
 }
 
-bool RecordingHost::IsWifiActiveUDP()
+bool ScriptedLink::IsWifiActiveUDP()
 {
     exchanges << QStringLiteral("UDP probe");
     return ReplyContains(controller.reply(ScriptedController::Link::Udp, 0, CmdGetVersion),

@@ -25,6 +25,26 @@ struct ScriptedController
     QString reply(Link link, int port, const QString &cmd);
 };
 
+// The controller link as a test sees it: every exchange is recorded and answered
+// at once by the scripted controller.
+class ScriptedLink final : public ControllerLink
+{
+public:
+    ScriptedController controller;
+    QStringList exchanges;
+
+    // Recorded as "Serial <port> <command> <count>" and "Serial <port> probe".
+    QString SerialString(int ComPortNo, const QString &CmdStr, int Count) override;
+    bool IsSerialActive(int ComPortNo) override;
+    // Recorded as "TCP <command> <count>" and "TCP probe".
+    QString TCPString(const QString &CmdStr, int Count) override;
+    bool IsWifiActiveTCP() override;
+    // Recorded as "UDP <command> <count>" and "UDP probe".
+    QString UDPString(const QString &CmdStr, int Count) override;
+    bool IsWifiActiveUDP() override;
+    // The scripted controller's serial devices always open: no notes.
+};
+
 // The one-operation rule as the user would see it, as lines: "started",
 // "ended", "refused".
 class RecordingFeedback final : public OperationFeedback
@@ -38,7 +58,7 @@ public:
 
 // OperationHost without any window: every report, question, wait and exchange
 // is recorded, the questions are answered from a script, and the link is a
-// ScriptedController that answers at once. Nothing here sleeps.
+// ScriptedLink. Nothing here sleeps.
 class RecordingHost final : public OperationHost
 {
 public:
@@ -52,8 +72,8 @@ public:
     int index = -1;
     bool selectorEnabled = true;
     QString tip = QStringLiteral("TCP (ASCOM)    UDP (Orbalin)");
-    QList<bool> answers; // taken in order; an empty script answers No
-    ScriptedController controller;
+    QList<bool> answers;   // taken in order; an empty script answers No
+    ScriptedLink scripted; // its controller before, its exchanges after
     RecordingFeedback feedback;
 
     // After.
@@ -61,14 +81,14 @@ public:
     QString status = QStringLiteral("Active Port");
     QStringList questions;
     QStringList messages;
-    QStringList exchanges; // "Serial 5 KWX! 50", "TCP probe", ...
-    QStringList busy;      // "Disable", "wait 500", "Enable", in order
-    QStringList view;      // "settings shown", "focus Settings", "program ended"
+    QStringList busy; // "Disable", "wait 500", "Enable", in order
+    QStringList view; // "settings shown", "focus Settings", "program ended"
     int refreshes = 0;
 
     RecordingHost() { shared.Feedback = &feedback; }
 
     SharedState &state() override { return shared; }
+    ControllerLink &link() override { return scripted; }
     QString GetNetworkSSID() override { return ssid; }
 
     void clearLog() override { logLines.clear(); }
@@ -88,13 +108,6 @@ public:
         return answers.isEmpty() ? false : answers.takeFirst();
     }
     void inform(const QString &message) override { messages << message; }
-
-    QString SerialString(int ComPortNo, const QString &CmdStr, int Count) override;
-    bool IsSerialActive(int ComPortNo) override;
-    QString TCPString(const QString &CmdStr, int Count) override;
-    bool IsWifiActiveTCP() override;
-    QString UDPString(const QString &CmdStr, int Count) override;
-    bool IsWifiActiveUDP() override;
 
     QString portText() override { return port; }
     QStringList portList() override { return ports; }

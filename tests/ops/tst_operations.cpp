@@ -1,7 +1,8 @@
 #include "RecordingHost.h"
 
+#include "ops/ControllerSearch.h"
 #include "ops/InterfaceSwitch.h"
-#include "ops/LinkTests.h"
+#include "ops/OperationGuard.h"
 #include "ops/ProtocolSwap.h"
 #include "ops/StartupCheck.h"
 #include "ops/WifiReset.h"
@@ -18,10 +19,11 @@ using Link = ScriptedController::Link;
 struct OperationRow
 {
     // Before.
-    std::function<void(OperationHost &)> run;
+    std::function<OperationOutcome(OperationHost &)> run;
     TActiveInterface active = aiSerial;
     bool touched = false;
     bool running = false; // another operation is still running
+    bool closing = false; // the program is ending
     QString ssid = QStringLiteral("Dome AP");
     QString port = QStringLiteral("COM5");
     QStringList ports;
@@ -34,7 +36,8 @@ struct OperationRow
     QSet<QString> silent;
     QList<bool> answers;
 
-    // After.
+    // After. Every row names how the operation ended.
+    std::optional<OperationOutcome> outcome;
     QStringList log;
     QString status = QStringLiteral("Active Port");
     TActiveInterface activeAfter = aiSerial;
@@ -54,6 +57,15 @@ struct OperationRow
     std::optional<QStringList> feedback;
 };
 Q_DECLARE_METATYPE(OperationRow)
+
+// The outcome's name in a failure message.
+char *toString(OperationOutcome outcome)
+{
+    static const char *const names[] = {
+        "OnSerial", "OnWiFi",    "OnTcp",      "OnUdp",    "Done",    "NotFound", "NotChecked",
+        "NoRecord", "NoNetwork", "NoProtocol", "Declined", "Refused", "Stopped"};
+    return qstrdup(names[int(outcome)]);
+}
 
 // The operations without any window, against a scripted controller: every
 // branch of the start-up check, the link tests, the switch, the protocol swap
@@ -93,7 +105,8 @@ const QString tcpStatus = QStringLiteral("Wi-Fi interface active: TCP");
 const QString udpStatus = QStringLiteral("Wi-Fi interface active: UDP");
 const QStringList busyOnly = {"Disable", "Enable"};
 
-OperationRow row(const std::function<void(OperationHost &)> &run, TActiveInterface active)
+OperationRow row(const std::function<OperationOutcome(OperationHost &)> &run,
+                 TActiveInterface active)
 {
     OperationRow r;
     r.run = run;
@@ -102,7 +115,8 @@ OperationRow row(const std::function<void(OperationHost &)> &run, TActiveInterfa
     return r;
 }
 
-OperationRow swapRow(const std::function<void(OperationHost &)> &run, TActiveInterface active)
+OperationRow swapRow(const std::function<OperationOutcome(OperationHost &)> &run,
+                     TActiveInterface active)
 {
     OperationRow r = row(run, active);
     r.feedback = QStringList();
@@ -118,6 +132,8 @@ void TestOperations::runRow()
     host.shared.ActiveInterface = r.active;
     host.shared.ProtocolTouched = r.touched;
     host.shared.OperationRunning = r.running;
+    if (r.closing)
+        host.shared.Closing.raise();
     host.ssid = r.ssid;
     host.port = r.port;
     host.ports = r.ports;
@@ -126,16 +142,18 @@ void TestOperations::runRow()
     host.index = r.index;
     host.selectorEnabled = r.enabled;
     host.answers = r.answers;
-    host.controller.where = r.where;
-    host.controller.comPorts = r.comPorts;
-    host.controller.silent = r.silent;
+    host.scripted.controller.where = r.where;
+    host.scripted.controller.comPorts = r.comPorts;
+    host.scripted.controller.silent = r.silent;
 
-    r.run(host);
+    const OperationOutcome outcome = r.run(host);
 
+    QVERIFY2(r.outcome.has_value(), "the row does not say how the operation ends");
+    QCOMPARE(outcome, *r.outcome);
     QCOMPARE(host.logLines, r.log);
     QCOMPARE(host.status, r.status);
     QCOMPARE(int(host.shared.ActiveInterface), int(r.activeAfter));
-    QCOMPARE(host.exchanges, r.exchanges);
+    QCOMPARE(host.scripted.exchanges, r.exchanges);
     QCOMPARE(host.questions, r.questions);
     QCOMPARE(host.busy, r.busy);
     QCOMPARE(host.view, r.view);
@@ -146,7 +164,7 @@ void TestOperations::runRow()
     if (r.tipAfter)
         QCOMPARE(host.tip, *r.tipAfter);
     QCOMPARE(host.shared.ProtocolTouched, r.touchedAfter.value_or(r.touched));
-    QCOMPARE(int(host.controller.where), int(r.whereAfter.value_or(r.where)));
+    QCOMPARE(int(host.scripted.controller.where), int(r.whereAfter.value_or(r.where)));
     // Only the refused row leaves the other operation running.
     QCOMPARE(host.shared.OperationRunning, r.running);
     const QStringList feedback =
@@ -157,7 +175,7 @@ void TestOperations::runRow()
 void TestOperations::startup_data()
 {
     QTest::addColumn<OperationRow>("r");
-    const auto run = [](OperationHost &h) { RunStartupCheck(h); };
+    const auto run = [](OperationHost &h) { return RunStartupCheck(h); };
 
     OperationRow r = row(run, aiSerial);
     r.ssid.clear();
@@ -165,12 +183,14 @@ void TestOperations::startup_data()
     r.where = Link::Serial;
     r.messages = QStringList{"Connect to Zorvex Wi-Fi network"};
     r.view = QStringList{"program ended"};
+    r.outcome = OperationOutcome::NoNetwork;
     QTest::newRow("no Wi-Fi network: the program ends, nothing probed") << r;
 
     r = row(run, aiNone);
     r.log = connected +
             QStringList{"No record of previous configuration being saved.", "Check Settings", ""};
     r.view = QStringList{"settings shown"};
+    r.outcome = OperationOutcome::NoRecord;
     QTest::newRow("a network seen for the first time") << r;
 
     r = row(run, aiWiFi);
@@ -178,6 +198,7 @@ void TestOperations::startup_data()
     r.where = Link::Tcp;
     r.log = connected + wasWifi;
     r.enabledAfter = true;
+    r.outcome = OperationOutcome::NotChecked;
     QTest::newRow("remembered Wi-Fi, Autoscan off: nothing probed") << r;
 
     r.autoscan = true;
@@ -186,6 +207,7 @@ void TestOperations::startup_data()
     r.exchanges = QStringList{"TCP probe"};
     r.indexAfter = 0;
     r.tipAfter = QStringLiteral("TCP (ASCOM)");
+    r.outcome = OperationOutcome::OnTcp;
     QTest::newRow("remembered Wi-Fi, found on TCP") << r;
 
     r = row(run, aiWiFi);
@@ -197,6 +219,7 @@ void TestOperations::startup_data()
     r.exchanges = QStringList{"TCP probe", "UDP probe"};
     r.indexAfter = 1;
     r.tipAfter = QStringLiteral("UDP (Orbalin)");
+    r.outcome = OperationOutcome::OnUdp;
     QTest::newRow("remembered Wi-Fi, Arvik-60, found on UDP") << r;
 
     r.arvik60 = false;
@@ -206,18 +229,21 @@ void TestOperations::startup_data()
     r.indexAfter.reset();
     r.tipAfter.reset();
     r.view = QStringList{"settings shown"};
+    r.outcome = OperationOutcome::NotFound;
     QTest::newRow("remembered Wi-Fi, controller on UDP, Arvik-60 off") << r;
 
     r = row(run, aiSerial);
     r.where = Link::Serial;
     r.log = connected + wasSerial;
     r.enabledAfter = false;
+    r.outcome = OperationOutcome::NotChecked;
     QTest::newRow("remembered serial, Autoscan off") << r;
 
     r.autoscan = true;
     r.log = connected + wasSerial + QStringList{"Zorvex active on COM5", ""};
     r.status = serialStatus;
     r.exchanges = QStringList{"Serial 5 probe"};
+    r.outcome = OperationOutcome::OnSerial;
     QTest::newRow("remembered serial, found") << r;
 
     r.where = Link::Tcp;
@@ -225,21 +251,23 @@ void TestOperations::startup_data()
     r.status = QString();
     r.enabledAfter = true;
     r.view = QStringList{"focus Settings", "settings shown"};
+    r.outcome = OperationOutcome::NotFound;
     QTest::newRow("remembered serial, not found") << r;
 
     r = row(run, aiSerial);
     r.running = true;
     r.autoscan = true;
     r.where = Link::Serial;
+    r.outcome = OperationOutcome::Refused;
     QTest::newRow("refused while another operation runs") << r;
 }
 
 void TestOperations::linkTests_data()
 {
     QTest::addColumn<OperationRow>("r");
-    const auto testCom = [](OperationHost &h) { RunTestCom(h); };
-    const auto testWiFi = [](OperationHost &h) { RunTestWiFi(h); };
-    const auto testAll = [](OperationHost &h) { RunTestAll(h); };
+    const auto testCom = [](OperationHost &h) { return RunTestCom(h); };
+    const auto testWiFi = [](OperationHost &h) { return RunTestWiFi(h); };
+    const auto testAll = [](OperationHost &h) { return RunTestAll(h); };
 
     OperationRow r = row(testCom, aiNone);
     r.where = Link::Serial;
@@ -249,6 +277,7 @@ void TestOperations::linkTests_data()
     r.enabledAfter = false;
     r.exchanges = QStringList{"Serial 5 ### 3", "Serial 5 probe"};
     r.busy = QStringList{"Disable", "wait 100", "Enable"};
+    r.outcome = OperationOutcome::OnSerial;
     QTest::newRow("Test COMx: found") << r;
 
     r = row(testCom, aiSerial);
@@ -260,12 +289,14 @@ void TestOperations::linkTests_data()
     r.enabledAfter = true;
     r.exchanges = QStringList{"Serial 5 ### 3", "Serial 5 probe", "Serial 5 probe"};
     r.busy = QStringList{"Disable", "wait 100", "Enable"};
+    r.outcome = OperationOutcome::NotFound;
     QTest::newRow("Test COMx: not found after two probes") << r;
 
     r.port = QStringLiteral("Not selected");
     r.where = Link::Serial;
     r.log = QStringList{"Testing COM0", "", "Device not found", ""};
     r.exchanges = QStringList{"Serial 0 ### 3", "Serial 0 probe", "Serial 0 probe"};
+    r.outcome = OperationOutcome::NotFound;
     QTest::newRow("Test COMx: Not selected probes port 0") << r;
 
     r = row(testWiFi, aiNone);
@@ -276,6 +307,7 @@ void TestOperations::linkTests_data()
     r.indexAfter = 0;
     r.exchanges = QStringList{"TCP ### 5", "TCP probe"};
     r.busy = QStringList{"Disable", "wait 500", "Enable"};
+    r.outcome = OperationOutcome::OnTcp;
     QTest::newRow("Test Wi-Fi: found on TCP") << r;
 
     r = row(testWiFi, aiWiFi);
@@ -288,6 +320,7 @@ void TestOperations::linkTests_data()
     r.enabledAfter = true;
     r.exchanges = QStringList{"TCP ### 5", "TCP probe", "TCP probe"}; // never UDP
     r.busy = QStringList{"Disable", "wait 500", "Enable"};
+    r.outcome = OperationOutcome::NotFound;
     QTest::newRow("Test Wi-Fi without Arvik-60: not found") << r;
 
     r = row(testWiFi, aiSerial);
@@ -301,6 +334,7 @@ void TestOperations::linkTests_data()
     r.indexAfter = 1;
     r.exchanges = QStringList{"TCP ### 10", "TCP probe", "UDP probe"};
     r.busy = QStringList{"Disable", "wait 500", "Enable"};
+    r.outcome = OperationOutcome::OnUdp;
     QTest::newRow("Test Wi-Fi, Arvik-60, nothing selected: only UDP answers") << r;
 
     r.index = 1;
@@ -309,6 +343,7 @@ void TestOperations::linkTests_data()
     r.status = tcpStatus;
     r.indexAfter = 0;
     r.exchanges = QStringList{"UDP ### 10", "UDP probe", "TCP probe"};
+    r.outcome = OperationOutcome::OnTcp;
     QTest::newRow("Test Wi-Fi, Arvik-60, UDP selected: only TCP answers") << r;
 
     r = row(testWiFi, aiSerial);
@@ -320,6 +355,7 @@ void TestOperations::linkTests_data()
     r.status = QString();
     r.exchanges = QStringList{"TCP ### 10", "TCP probe", "UDP probe"};
     r.busy = QStringList{"Disable", "wait 500", "Enable"};
+    r.outcome = OperationOutcome::NotFound;
     QTest::newRow("Test Wi-Fi, Arvik-60: not found, the active interface kept") << r;
 
     r = row(testAll, aiNone);
@@ -346,6 +382,7 @@ void TestOperations::linkTests_data()
     r.exchanges = QStringList{"TCP ### 5",      "TCP probe",      "TCP probe",
                               "Serial 4 probe", "Serial 6 probe", "Serial 7 probe"};
     r.busy = QStringList{"Disable", "Disable", "wait 500", "Enable", "Disable", "Enable"};
+    r.outcome = OperationOutcome::OnSerial;
     QTest::newRow("Test All: the last port that answers wins") << r;
 
     r = row(testAll, aiNone);
@@ -360,13 +397,36 @@ void TestOperations::linkTests_data()
     r.indexAfter = 0;
     r.exchanges = QStringList{"TCP ### 5", "TCP probe", "Serial 3 probe"};
     r.busy = QStringList{"Disable", "Disable", "wait 500", "Enable", "Disable", "Enable"};
+    r.outcome = OperationOutcome::OnTcp;
     QTest::newRow("Test All: Wi-Fi found, no serial port answers") << r;
+
+    // Ending the program cuts the exchanges short: they come back empty.
+    r = row(testCom, aiSerial);
+    r.closing = true;
+    r.log = QStringList{"Testing COM5", "", "Device not found", ""};
+    r.status = QString();
+    r.activeAfter = aiNone;
+    r.exchanges = QStringList{"Serial 5 ### 3", "Serial 5 probe", "Serial 5 probe"};
+    r.busy = QStringList{"Disable", "wait 100", "Enable"};
+    r.outcome = OperationOutcome::Stopped;
+    QTest::newRow("Test COMx: the program ends meanwhile, stopped rather than not found") << r;
+
+    const QList<std::pair<const char *, std::function<OperationOutcome(OperationHost &)>>> tests = {
+        {"Test COMx", testCom}, {"Test Wi-Fi", testWiFi}, {"Test All", testAll}};
+    for (const auto &[name, run] : tests) {
+        r = row(run, aiSerial);
+        r.running = true;
+        r.where = Link::Serial;
+        r.ports = QStringList{"COM5"};
+        r.outcome = OperationOutcome::Refused;
+        QTest::addRow("%s: refused while another operation runs", name) << r;
+    }
 }
 
 void TestOperations::switching_data()
 {
     QTest::addColumn<OperationRow>("r");
-    const auto run = [](OperationHost &h) { RunSwitch(h); };
+    const auto run = [](OperationHost &h) { return RunSwitch(h); };
     const QStringList toSerial = {"Switching to Serial interface...", ""};
     const QStringList serialFailed = {"Check Settings and try again",
                                       "Click on \"Test COMs\" button", ""};
@@ -383,6 +443,7 @@ void TestOperations::switching_data()
     r.exchanges = QStringList{"Serial 5 KWX! 50", "TCP ### 3", "UDP ### 3"};
     r.busy = QStringList{"Disable", "wait 1000", "Enable"};
     r.whereAfter = Link::Tcp;
+    r.outcome = OperationOutcome::OnWiFi;
     QTest::newRow("serial to Wi-Fi") << r;
 
     r.where = Link::Nowhere;
@@ -391,12 +452,14 @@ void TestOperations::switching_data()
     r.exchanges = QStringList{"Serial 5 KWX! 50"}; // no preambles after a failed switch
     r.busy = busyOnly;
     r.whereAfter.reset();
+    r.outcome = OperationOutcome::NotFound;
     QTest::newRow("serial to Wi-Fi, not answered") << r;
 
     r = row(run, aiSerial);
     r.where = Link::Serial;
     r.answers = {false};
     r.questions = QStringList{"Switch interface from Serial to Wi-Fi?"};
+    r.outcome = OperationOutcome::Declined;
     QTest::newRow("declined: nothing sent, no busy state") << r;
 
     r = row(run, aiWiFi);
@@ -410,12 +473,14 @@ void TestOperations::switching_data()
     r.exchanges = QStringList{"TCP KWX! 50", "Serial 5 ### 3"};
     r.busy = QStringList{"Disable", "wait 1000", "Enable"};
     r.whereAfter = Link::Serial;
+    r.outcome = OperationOutcome::OnSerial;
     QTest::newRow("Wi-Fi to serial over TCP") << r;
 
     r.arvik60 = true;
     r.index = 1;
     r.where = Link::Udp;
     r.exchanges = QStringList{"UDP KWX! 50", "Serial 5 ### 3"};
+    r.outcome = OperationOutcome::OnSerial;
     QTest::newRow("Wi-Fi to serial over UDP, Arvik-60") << r;
 
     r = row(run, aiWiFi);
@@ -425,6 +490,7 @@ void TestOperations::switching_data()
     r.questions = QStringList{"Switch interface from Wi-Fi to Serial?"};
     r.exchanges = QStringList{"Serial 5 ### 3"}; // no switch command at all
     r.busy = QStringList{"Disable", "wait 1000", "Enable"};
+    r.outcome = OperationOutcome::NoProtocol;
     QTest::newRow("Arvik-60, no protocol selected: only the serial preamble") << r;
 
     r = row(run, aiNone);
@@ -434,6 +500,7 @@ void TestOperations::switching_data()
     r.status = QString();
     r.exchanges = QStringList{"TCP KWX! 50", "Serial 5 ### 3"};
     r.busy = QStringList{"Disable", "wait 1000", "Enable"};
+    r.outcome = OperationOutcome::NotFound;
     QTest::newRow("from no known interface: to serial, failing") << r;
 
     r = row(run, aiWiFi);
@@ -450,6 +517,7 @@ void TestOperations::switching_data()
     r.tipAfter = QStringLiteral("UDP (Orbalin)");
     r.touchedAfter = false;
     r.whereAfter = Link::Udp;
+    r.outcome = OperationOutcome::OnUdp;
     QTest::newRow("right after the selector, Arvik-60: the protocol swap") << r;
 
     r = row(run, aiWiFi);
@@ -464,11 +532,13 @@ void TestOperations::switching_data()
     r.exchanges = QStringList{"TCP KWX! 50", "Serial 5 ### 3"};
     r.busy = QStringList{"Disable", "wait 1000", "Enable"};
     r.whereAfter = Link::Serial;
+    r.outcome = OperationOutcome::OnSerial;
     QTest::newRow("right after the selector, no Arvik-60: an interface switch") << r;
 
     r = row(run, aiSerial);
     r.running = true;
     r.answers = {true};
+    r.outcome = OperationOutcome::Refused;
     QTest::newRow("refused while another operation runs") << r;
 }
 
@@ -476,7 +546,7 @@ void TestOperations::swap_data()
 {
     QTest::addColumn<OperationRow>("r");
     // The swap alone: the Switch command that runs it holds the one-operation rule.
-    const auto run = [](OperationHost &h) { RunProtocolSwap(h); };
+    const auto run = [](OperationHost &h) { return RunProtocolSwap(h); };
     const QStringList failed = {"Check Settings and try again", "Click on \"Test Wi-Fi\" button"};
 
     OperationRow r = swapRow(run, aiWiFi);
@@ -490,6 +560,7 @@ void TestOperations::swap_data()
     r.busy = busyOnly;
     r.tipAfter = QStringLiteral("UDP (Orbalin)");
     r.whereAfter = Link::Udp;
+    r.outcome = OperationOutcome::OnUdp;
     QTest::newRow("TCP to UDP") << r;
 
     r.where = Link::Udp; // the controller speaks UDP already
@@ -498,6 +569,7 @@ void TestOperations::swap_data()
     r.exchanges = QStringList{"TCP KWY! 50", "TCP KWY! 50"};
     r.tipAfter.reset();
     r.whereAfter.reset();
+    r.outcome = OperationOutcome::NotFound;
     QTest::newRow("TCP to UDP, not answered") << r;
 
     r = swapRow(run, aiWiFi);
@@ -511,6 +583,7 @@ void TestOperations::swap_data()
     r.busy = busyOnly;
     r.tipAfter = QStringLiteral("TCP (ASCOM)");
     r.whereAfter = Link::Tcp;
+    r.outcome = OperationOutcome::OnTcp;
     QTest::newRow("UDP to TCP") << r;
 
     r.where = Link::Tcp;
@@ -519,6 +592,7 @@ void TestOperations::swap_data()
     r.exchanges = QStringList{"UDP KWY! 50", "UDP KWY! 50"};
     r.tipAfter.reset();
     r.whereAfter.reset();
+    r.outcome = OperationOutcome::NotFound;
     QTest::newRow("UDP to TCP, not answered: the wanted protocol stays selected") << r;
 
     r = swapRow(run, aiWiFi);
@@ -526,18 +600,29 @@ void TestOperations::swap_data()
     r.where = Link::Tcp;
     r.answers = {false};
     r.questions = QStringList{"Switch protocol from TCP to UDP?"};
+    r.outcome = OperationOutcome::Declined;
     QTest::newRow("declined: nothing sent, no busy state") << r;
 
     r = swapRow(run, aiWiFi);
     r.where = Link::Tcp;
     r.answers = {true};
+    r.outcome = OperationOutcome::NoProtocol;
     QTest::newRow("nothing selected: nothing asked") << r;
+
+    // The step on its own (the main window's SwapWiFiProtocol) keeps the rule.
+    r = row([](OperationHost &h) { return RunGuarded(h, RunProtocolSwap); }, aiWiFi);
+    r.running = true;
+    r.index = 1;
+    r.where = Link::Tcp;
+    r.answers = {true};
+    r.outcome = OperationOutcome::Refused;
+    QTest::newRow("on its own, refused while another operation runs") << r;
 }
 
 void TestOperations::reset_data()
 {
     QTest::addColumn<OperationRow>("r");
-    const auto run = [](OperationHost &h) { RunWifiReset(h); };
+    const auto run = [](OperationHost &h) { return RunWifiReset(h); };
 
     OperationRow r = row(run, aiSerial);
     r.enabled = false;
@@ -548,12 +633,14 @@ void TestOperations::reset_data()
     r.enabledAfter = true;
     r.exchanges = QStringList{"Serial 5 KWR! 50"};
     r.busy = busyOnly;
+    r.outcome = OperationOutcome::Done;
     QTest::newRow("over serial") << r;
 
     r.port = QStringLiteral("Not selected");
     r.log = resetFailed;
     r.enabledAfter.reset();
     r.exchanges = QStringList{"Serial 0 KWR! 50"};
+    r.outcome = OperationOutcome::NotFound;
     QTest::newRow("over serial, Not selected: fails") << r;
 
     r = row(run, aiWiFi);
@@ -565,11 +652,13 @@ void TestOperations::reset_data()
     r.enabledAfter = true;
     r.exchanges = QStringList{"TCP probe", "TCP KWR! 50"};
     r.busy = busyOnly;
+    r.outcome = OperationOutcome::Done;
     QTest::newRow("over TCP") << r;
 
     r.silent = {QStringLiteral("KWR!")};
     r.log = resetFailed;
     r.enabledAfter.reset();
+    r.outcome = OperationOutcome::NotFound;
     QTest::newRow("over TCP, the reset not acknowledged") << r;
 
     r = row(run, aiWiFi);
@@ -580,6 +669,7 @@ void TestOperations::reset_data()
     r.log = resetDone;
     r.exchanges = QStringList{"TCP probe", "UDP probe", "UDP KWR! 50"};
     r.busy = busyOnly;
+    r.outcome = OperationOutcome::Done;
     QTest::newRow("over UDP, Arvik-60") << r;
 
     r = row(run, aiNone);
@@ -589,13 +679,26 @@ void TestOperations::reset_data()
     r.log = resetFailed;
     r.exchanges = QStringList{"TCP probe"}; // UDP only with Arvik-60
     r.busy = busyOnly;
+    r.outcome = OperationOutcome::NotFound;
     QTest::newRow("from none, Arvik-60 off: TCP only, fails") << r;
 
     r = row(run, aiSerial);
     r.where = Link::Serial;
     r.answers = {false};
     r.questions = QStringList{"Reset Wi-Fi controller?"};
+    r.outcome = OperationOutcome::Declined;
     QTest::newRow("declined") << r;
+
+    r.closing = true; // a terminal's question reads No once the program is ending
+    r.outcome = OperationOutcome::Stopped;
+    QTest::newRow("interrupted at the question: stopped, not declined") << r;
+
+    r = row(run, aiSerial);
+    r.running = true;
+    r.where = Link::Serial;
+    r.answers = {true};
+    r.outcome = OperationOutcome::Refused;
+    QTest::newRow("refused while another operation runs") << r;
 }
 
 QTEST_GUILESS_MAIN(TestOperations)

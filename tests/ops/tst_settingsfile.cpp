@@ -147,10 +147,10 @@ void TestSettingsFile::networksKeepTheirOwnSections()
              after.constData());
     IniFileStore store(path);
     const NetworkRecord own = LoadNetworkRecord(store, world.name.GetNetworkSSID());
-    QCOMPARE(own.active, QString());
+    QCOMPARE(own.active, aiNone);
     QCOMPARE(own.comPort, EndToEnd::SimCom); // the port box's first entry
     const NetworkRecord other = LoadNetworkRecord(store, SsidForSectionName(neighbour));
-    QCOMPARE(other.active, QStringLiteral("Serial"));
+    QCOMPARE(other.active, aiSerial);
     QVERIFY(other.autoscan);
 }
 

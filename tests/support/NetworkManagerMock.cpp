@@ -1,5 +1,7 @@
 #include "NetworkManagerMock.h"
 
+#include "host/NetworkManagerNames.h"
+
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -15,13 +17,9 @@
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.NetworkManager");
+using namespace NetworkManagerNames;
 const QString kRootPath = QStringLiteral("/org/freedesktop");
-const QString kManagerPath = QStringLiteral("/org/freedesktop/NetworkManager");
 const QString kMockIface = QStringLiteral("org.freedesktop.DBus.Mock");
-const QString kPropertiesIface = QStringLiteral("org.freedesktop.DBus.Properties");
-const QString kWirelessIface = QStringLiteral("org.freedesktop.NetworkManager.Device.Wireless");
-const QString kAccessPointIface = QStringLiteral("org.freedesktop.NetworkManager.AccessPoint");
 
 // Generous: under the sanitizers on a busy machine python takes a while.
 constexpr int kStartTimeoutMs = 30000;
@@ -173,15 +171,15 @@ bool NetworkManagerMock::startService()
 bool NetworkManagerMock::waitForService()
 {
     const QDBusConnection connection = bus();
-    QDBusServiceWatcher watcher(kService, connection, QDBusServiceWatcher::WatchForRegistration);
+    QDBusServiceWatcher watcher(Service, connection, QDBusServiceWatcher::WatchForRegistration);
     QEventLoop loop;
     QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &loop, &QEventLoop::quit);
     QObject::connect(m_service, &QProcess::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(kStartTimeoutMs, &loop, &QEventLoop::quit);
     // Checked after the watcher exists, so a registration cannot slip between.
-    if (!connection.interface()->isServiceRegistered(kService))
+    if (!connection.interface()->isServiceRegistered(Service))
         loop.exec();
-    if (connection.interface()->isServiceRegistered(kService))
+    if (connection.interface()->isServiceRegistered(Service))
         return true;
     m_error = m_service->state() == QProcess::Running
                   ? QStringLiteral("NetworkManager stand-in did not appear on the bus")
@@ -210,7 +208,7 @@ void NetworkManagerMock::resumeService()
 QVariant NetworkManagerMock::callMock(const QString &path, const QString &method,
                                       const QVariantList &args)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(kService, path, kMockIface, method);
+    QDBusMessage message = QDBusMessage::createMethodCall(Service, path, kMockIface, method);
     message.setArguments(args);
     const QDBusMessage reply = bus().call(message, QDBus::Block, kCallTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage) {
@@ -230,13 +228,13 @@ bool NetworkManagerMock::reset()
 
 QString NetworkManagerMock::addWifiDevice(const QString &iface, uint state)
 {
-    return callMock(kManagerPath, QStringLiteral("AddWiFiDevice"), {iface, iface, int(state)})
+    return callMock(ManagerPath, QStringLiteral("AddWiFiDevice"), {iface, iface, int(state)})
         .toString();
 }
 
 QString NetworkManagerMock::addWiredDevice(const QString &iface, uint state)
 {
-    return callMock(kManagerPath, QStringLiteral("AddEthernetDevice"), {iface, iface, int(state)})
+    return callMock(ManagerPath, QStringLiteral("AddEthernetDevice"), {iface, iface, int(state)})
         .toString();
 }
 
@@ -247,7 +245,7 @@ QString NetworkManagerMock::connectWifi(const QString &device, const QByteArray 
     // real bytes, which need not be text at all.
     const QString id = QString::number(++m_serial);
     const QString placeholder = QStringLiteral("zorvex-mock-ssid-") + id;
-    const QString accessPoint = callMock(kManagerPath, QStringLiteral("AddAccessPoint"),
+    const QString accessPoint = callMock(ManagerPath, QStringLiteral("AddAccessPoint"),
                                          {device, QString(QStringLiteral("ap") + id), placeholder,
                                           QStringLiteral("02:00:00:00:00:01"), 2u, 2437u, 54000u,
                                           QVariant::fromValue(uchar(80)), 0u})
@@ -255,29 +253,29 @@ QString NetworkManagerMock::connectWifi(const QString &device, const QByteArray 
     if (accessPoint.isEmpty())
         return {};
     const QString connection =
-        callMock(kManagerPath, QStringLiteral("AddWiFiConnection"),
+        callMock(ManagerPath, QStringLiteral("AddWiFiConnection"),
                  {device, QString(QStringLiteral("conn") + id), placeholder, QString()})
             .toString();
     if (connection.isEmpty())
         return {};
     const QString active =
-        callMock(kManagerPath, QStringLiteral("AddActiveConnection"),
+        callMock(ManagerPath, QStringLiteral("AddActiveConnection"),
                  {QStringList{device}, connection,
                   route == Route::ActiveAccessPointOnly ? QStringLiteral("/") : accessPoint,
                   QString(QStringLiteral("active") + id), kActiveConnectionActivated})
             .toString();
     if (active.isEmpty())
         return {};
-    if (!setProperty(accessPoint, kAccessPointIface, QStringLiteral("Ssid"), ssid))
+    if (!setProperty(accessPoint, AccessPointIface, QStringLiteral("Ssid"), ssid))
         return {};
     if (route != Route::ActiveConnectionOnly) {
         const QVariant path = QVariant::fromValue(QDBusObjectPath(accessPoint));
         if (m_accessPointPropertyAdded.contains(device)) {
-            if (!setProperty(device, kWirelessIface, QStringLiteral("ActiveAccessPoint"), path))
+            if (!setProperty(device, WirelessIface, QStringLiteral("ActiveAccessPoint"), path))
                 return {};
         } else {
             if (!callMock(device, QStringLiteral("AddProperty"),
-                          {kWirelessIface, QStringLiteral("ActiveAccessPoint"),
+                          {WirelessIface, QStringLiteral("ActiveAccessPoint"),
                            QVariant::fromValue(QDBusVariant(path))})
                      .isValid())
                 return {};
@@ -289,10 +287,10 @@ QString NetworkManagerMock::connectWifi(const QString &device, const QByteArray 
 
 bool NetworkManagerMock::disconnectWifi(const QString &device)
 {
-    if (!callMock(kManagerPath, QStringLiteral("SetDeviceDisconnected"), {device}).isValid())
+    if (!callMock(ManagerPath, QStringLiteral("SetDeviceDisconnected"), {device}).isValid())
         return false;
     if (m_accessPointPropertyAdded.contains(device))
-        return setProperty(device, kWirelessIface, QStringLiteral("ActiveAccessPoint"),
+        return setProperty(device, WirelessIface, QStringLiteral("ActiveAccessPoint"),
                            QVariant::fromValue(QDBusObjectPath(QStringLiteral("/"))));
     return true;
 }
@@ -311,7 +309,7 @@ bool NetworkManagerMock::setProperty(const QString &path, const QString &iface, 
                                      const QVariant &value)
 {
     QDBusMessage message =
-        QDBusMessage::createMethodCall(kService, path, kPropertiesIface, QStringLiteral("Set"));
+        QDBusMessage::createMethodCall(Service, path, PropertiesIface, QStringLiteral("Set"));
     message << iface << name << QVariant::fromValue(QDBusVariant(value));
     const QDBusMessage reply = bus().call(message, QDBus::Block, kCallTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage) {

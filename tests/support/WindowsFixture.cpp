@@ -3,9 +3,6 @@
 #include "host/IniFileStore.h"
 #include "host/PortListLinux.h"
 #include "host/SettingsLocation.h"
-#include "ui/AboutBox.h"
-#include "ui/MainForm.h"
-#include "ui/SettingsForm.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,22 +43,12 @@ WindowsFixture::~WindowsFixture()
 void WindowsFixture::create(NetworkNameSource *nameSource)
 {
     services.networkName = nameSource ? nameSource : &name;
-    m_main = std::make_unique<TMainForm>(state, services);
-    state.MainForm = m_main.get();
-    m_settings = std::make_unique<TSettingsForm>(state, services);
-    state.SettingsForm = m_settings.get();
-    m_about = std::make_unique<TAboutBox>(state, services);
-    state.AboutBox = m_about.get();
+    m_windows = std::make_unique<ProgramWindows>(state, services);
 }
 
 void WindowsFixture::destroy()
 {
-    m_about.reset();
-    state.AboutBox = nullptr;
-    m_settings.reset();
-    state.SettingsForm = nullptr;
-    m_main.reset();
-    state.MainForm = nullptr;
+    m_windows.reset();
 }
 
 QString WindowsFixture::configDir() const

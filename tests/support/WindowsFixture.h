@@ -2,8 +2,8 @@
 
 #include "TempConfig.h"
 
-#include "ui/AppState.h"
 #include "host/NetworkNameSource.h"
+#include "ui/AppState.h"
 #include "ui/HelpViewer.h"
 #include "ui/HostServices.h"
 #include "ui/UserPrompts.h"
@@ -12,9 +12,7 @@
 
 #include <memory>
 
-class TMainForm;
-class TSettingsForm;
-class TAboutBox;
+#include "ui/ProgramWindows.h"
 
 // A Wi-Fi name that a test sets directly.
 class FixedNetworkName : public NetworkNameSource
@@ -81,12 +79,10 @@ public:
     CountingHelp help;
     HostServices services;
 
-    TMainForm *main() const { return m_main.get(); }
-    TSettingsForm *settings() const { return m_settings.get(); }
-    TAboutBox *about() const { return m_about.get(); }
+    TMainForm *main() const { return m_windows ? m_windows->main() : nullptr; }
+    TSettingsForm *settings() const { return m_windows ? m_windows->settings() : nullptr; }
+    TAboutBox *about() const { return m_windows ? m_windows->about() : nullptr; }
 
 private:
-    std::unique_ptr<TMainForm> m_main;
-    std::unique_ptr<TSettingsForm> m_settings;
-    std::unique_ptr<TAboutBox> m_about;
+    std::unique_ptr<ProgramWindows> m_windows;
 };

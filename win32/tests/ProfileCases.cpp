@@ -1,6 +1,7 @@
 // The settings file through the profile service: reads, writes, defaults,
 // long values, and the failures whose error code must reach the caller.
 #include "Check.h"
+#include "Scratch.h"
 
 #include "win32/Folders.h"
 #include "win32/ProfileFile.h"
@@ -12,29 +13,11 @@
 
 namespace {
 
+using scratch::FileBytes;
+
 std::wstring ScratchFolder()
 {
-    wchar_t temp[MAX_PATH + 1];
-    GetTempPathW(MAX_PATH + 1, temp);
-    const std::wstring folder =
-        win32::JoinPath(temp, L"zorvex-profile-" + std::to_wstring(GetCurrentProcessId()));
-    win32::MakeFolderTree(folder);
-    return folder;
-}
-
-std::string FileBytes(const std::wstring &path)
-{
-    std::string bytes;
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return "<none>";
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
-        bytes.append(buffer, got);
-    CloseHandle(file);
-    return bytes;
+    return scratch::Folder(L"zorvex-profile-");
 }
 
 using Code = unsigned long;

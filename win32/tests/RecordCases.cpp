@@ -1,6 +1,7 @@
 // A record written as one locked change: the keys in order, what a failure
 // leaves, and the lock beside the file that writers take turns on.
 #include "Check.h"
+#include "Scratch.h"
 
 #include "win32/Folders.h"
 #include "win32/ProfileFile.h"
@@ -10,31 +11,12 @@
 
 namespace {
 
-const std::string kNoFile = "<none>";
+using scratch::FileBytes;
+const std::string kNoFile = scratch::NoFile;
 
 std::wstring ScratchFolder()
 {
-    wchar_t temp[MAX_PATH + 1];
-    GetTempPathW(MAX_PATH + 1, temp);
-    const std::wstring folder =
-        win32::JoinPath(temp, L"zorvex-record-" + std::to_wstring(GetCurrentProcessId()));
-    win32::MakeFolderTree(folder);
-    return folder;
-}
-
-std::string FileBytes(const std::wstring &path)
-{
-    std::string bytes;
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return kNoFile;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
-        bytes.append(buffer, got);
-    CloseHandle(file);
-    return bytes;
+    return scratch::Folder(L"zorvex-record-");
 }
 
 void SetFile(const std::wstring &path, const std::string &bytes)

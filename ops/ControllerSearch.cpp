@@ -1,23 +1,25 @@
-#include "ops/LinkTests.h"
+#include "ops/ControllerSearch.h"
 
 #include "host/ComPortNumber.h"
 #include "link/Commands.h"
 #include "ops/OperationGuard.h"
 #include "ops/OperationHost.h"
+#include "ops/OperationOutcome.h"
 #include "ops/Texts.h"
 
 namespace {
 
-void serialFound(OperationHost &host, int port)
+OperationOutcome serialFound(OperationHost &host, int port)
 {
     host.state().ActiveInterface = aiSerial;
     host.setProtocolEnabled(false);
     host.log(Texts::activeOnCom(port));
     host.logBlank();
     host.setStatus(Texts::serialStatus(port));
+    return OperationOutcome::OnSerial;
 }
 
-void wifiFound(OperationHost &host, int index)
+OperationOutcome wifiFound(OperationHost &host, int index)
 {
     host.state().ActiveInterface = aiWiFi;
     host.setProtocolEnabled(true);
@@ -26,18 +28,20 @@ void wifiFound(OperationHost &host, int index)
     host.logBlank();
     host.setStatus(index == 0 ? Texts::tcpStatus() : Texts::udpStatus());
     host.refresh();
+    return index == 0 ? OperationOutcome::OnTcp : OperationOutcome::OnUdp;
 }
 
-void arvikWiFiNotFound(OperationHost &host)
+OperationOutcome arvikWiFiNotFound(OperationHost &host)
 {
     host.log(QStringLiteral("Wi-Fi connection not found"));
     host.logBlank();
     host.clearStatus();
     host.refresh();
+    return OperationOutcome::NotFound;
 }
 
 // Test Wi-Fi, also run in full by Test All.
-void testWiFi(OperationHost &host)
+OperationOutcome testWiFi(OperationHost &host)
 {
     host.DisableButtons();
     host.clearLog();
@@ -46,32 +50,36 @@ void testWiFi(OperationHost &host)
     host.clearStatus();
     host.refresh();
 
+    // A protocol index other than -1, 0 or 1 (from a hand-edited file) probes nothing.
+    OperationOutcome outcome = OperationOutcome::NotFound;
     if (host.arvik60()) {
         const int index = host.protocolIndex();
         if (index == -1 || index == 0) {
-            host.TCPString(CmdPreamble, WiFiPreambleRetriesArvik);
+            host.link().TCPString(CmdPreamble, WiFiPreambleRetriesArvik);
             host.wait(500);
-            if (host.IsWifiActiveTCP())
-                wifiFound(host, 0);
-            else if (host.IsWifiActiveUDP())
-                wifiFound(host, 1);
+            if (host.link().IsWifiActiveTCP())
+                outcome = wifiFound(host, 0);
+            else if (host.link().IsWifiActiveUDP())
+                outcome = wifiFound(host, 1);
             else
-                arvikWiFiNotFound(host);
+                outcome = arvikWiFiNotFound(host);
         } else if (index == 1) {
-            host.UDPString(CmdPreamble, WiFiPreambleRetriesArvik);
+            host.link().UDPString(CmdPreamble, WiFiPreambleRetriesArvik);
             host.wait(500);
-            if (host.IsWifiActiveUDP())
-                wifiFound(host, 1);
-            else if (host.IsWifiActiveTCP())
-                wifiFound(host, 0);
+            if (host.link().IsWifiActiveUDP())
+                outcome = wifiFound(host, 1);
+            else if (host.link().IsWifiActiveTCP())
+                outcome = wifiFound(host, 0);
             else
-                arvikWiFiNotFound(host);
+                outcome = arvikWiFiNotFound(host);
         }
     } else {
-        host.TCPString(CmdPreamble, WiFiPreambleRetries);
+        host.link().TCPString(CmdPreamble, WiFiPreambleRetries);
         host.wait(500);
-        if (host.IsWifiActiveTCP() || host.IsWifiActiveTCP()) {
-            wifiFound(host, 0);
+        // As Test COMx does on serial: a failed probe gets one more try before
+        // the controller counts as missing.
+        if (host.link().IsWifiActiveTCP() || host.link().IsWifiActiveTCP()) {
+            outcome = wifiFound(host, 0);
         } else {
             host.state().ActiveInterface = aiNone;
             host.setProtocolEnabled(true);
@@ -83,15 +91,16 @@ void testWiFi(OperationHost &host)
         }
     }
     host.EnableButtons();
+    return outcome;
 }
 
 } // namespace
 
-void RunTestCom(OperationHost &host)
+OperationOutcome RunTestCom(OperationHost &host)
 {
     const OperationGuard guard(host);
     if (!guard.entered())
-        return;
+        return OperationOutcome::Refused;
 
     host.DisableButtons();
     const int port = GetComPortNumber(host.portText());
@@ -101,10 +110,13 @@ void RunTestCom(OperationHost &host)
     host.clearStatus();
     host.refresh();
 
-    host.SerialString(port, CmdPreamble, SerialPreambleRetries);
+    host.link().SerialString(port, CmdPreamble, SerialPreambleRetries);
     host.wait(100);
-    if (host.IsSerialActive(port) || host.IsSerialActive(port)) {
-        serialFound(host, port);
+    OperationOutcome outcome = OperationOutcome::NotFound;
+    // Not a slip: Test COMx tries a failed probe once more (each probe already
+    // retries inside the exchange) before it reports the device missing.
+    if (host.link().IsSerialActive(port) || host.link().IsSerialActive(port)) {
+        outcome = serialFound(host, port);
         host.refresh();
     } else {
         host.state().ActiveInterface = aiNone;
@@ -115,25 +127,27 @@ void RunTestCom(OperationHost &host)
         host.refresh();
     }
     host.EnableButtons();
+    return EndedAs(host.state(), outcome);
 }
 
-void RunTestWiFi(OperationHost &host)
-{
-    const OperationGuard guard(host);
-    if (guard.entered())
-        testWiFi(host);
-}
-
-void RunTestAll(OperationHost &host)
+OperationOutcome RunTestWiFi(OperationHost &host)
 {
     const OperationGuard guard(host);
     if (!guard.entered())
-        return;
+        return OperationOutcome::Refused;
+    return EndedAs(host.state(), testWiFi(host));
+}
+
+OperationOutcome RunTestAll(OperationHost &host)
+{
+    const OperationGuard guard(host);
+    if (!guard.entered())
+        return OperationOutcome::Refused;
 
     host.DisableButtons();
     host.clearStatus();
     host.clearLog();
-    testWiFi(host);
+    const OperationOutcome wifi = testWiFi(host);
 
     host.DisableButtons();
     host.log(QStringLiteral("Testing COM ports..."));
@@ -146,12 +160,14 @@ void RunTestAll(OperationHost &host)
         const int port = GetComPortNumber(entry);
         host.log(QStringLiteral("Testing COM") + QString::number(port));
         host.logBlank();
-        if (host.IsSerialActive(port))
+        if (host.link().IsSerialActive(port))
             found = port; // a later port that answers wins
     }
 
+    // A serial port that answers wins over Wi-Fi found before.
+    OperationOutcome outcome = wifi;
     if (found != 0) {
-        serialFound(host, found);
+        outcome = serialFound(host, found);
         host.setPortText(QStringLiteral("COM") + QString::number(found));
     } else {
         host.setProtocolEnabled(true);
@@ -159,4 +175,5 @@ void RunTestAll(OperationHost &host)
         host.logBlank();
     }
     host.EnableButtons();
+    return EndedAs(host.state(), outcome);
 }

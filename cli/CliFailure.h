@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ops/OperationOutcome.h"
+
+#include <QString>
+
+#include <optional>
+
+// Why a zorvexctl command failed: a stable word for scripts (the JSON "error"
+// object's "code"), a sentence for people, and the exit status.
+struct CliFailure
+{
+    QString code;
+    QString message;
+    int exitStatus;
+
+    static CliFailure noNetwork();
+    static CliFailure unreadableSettings(const QString &path, const QString &reason);
+    static CliFailure saveFailed(const QString &message);
+    static CliFailure busy(const QString &lockPath);
+    static CliFailure
+    interrupted(const QString &message = QStringLiteral("interrupted; nothing saved"));
+    static CliFailure notArvik60();
+    static CliFailure noProtocol();
+};
+
+// How an operation's outcome ends the command: nothing when it succeeded.
+std::optional<CliFailure> FailureOf(OperationOutcome outcome, const QString &command);

@@ -1,0 +1,74 @@
+#include "link/ControllerSession.h"
+
+#include "host/SerialDevice.h"
+#include "link/SerialExchange.h"
+#include "link/TcpExchange.h"
+#include "link/UdpExchange.h"
+
+#include <utility>
+
+ControllerSession::ControllerSession(const StopFlag *stop) : m_stop(stop)
+{
+    ConfigureVaCom(VaCom);
+}
+
+void ControllerSession::readAddressFrom(TextReader hostText, TextReader portText)
+{
+    m_hostText = std::move(hostText);
+    m_portText = std::move(portText);
+}
+
+QString ControllerSession::hostText() const
+{
+    return m_hostText ? m_hostText() : QString();
+}
+
+QString ControllerSession::portText() const
+{
+    return m_portText ? m_portText() : QString();
+}
+
+SerialExchange ControllerSession::serial()
+{
+    return SerialExchange(
+        VaCom, [dir = m_portsDir](int n) { return SerialDeviceForPort(n, dir); }, m_stop);
+}
+
+QString ControllerSession::SerialString(int ComPortNo, const QString &CmdStr, int Count)
+{
+    SerialExchange exchange = serial();
+    exchange.setOpenNotes(&m_linkNotes);
+    return exchange.SerialString(ComPortNo, CmdStr, Count);
+}
+
+bool ControllerSession::IsSerialActive(int ComPortNo)
+{
+    SerialExchange exchange = serial();
+    exchange.setOpenNotes(&m_linkNotes);
+    return exchange.IsSerialActive(ComPortNo);
+}
+
+QString ControllerSession::TCPString(const QString &CmdStr, int Count)
+{
+    return TcpExchange(hostText(), portText(), m_stop).TCPString(CmdStr, Count);
+}
+
+bool ControllerSession::IsWifiActiveTCP()
+{
+    return TcpExchange(hostText(), portText(), m_stop).IsWifiActiveTCP();
+}
+
+QString ControllerSession::UDPString(const QString &CmdStr, int Count)
+{
+    return UdpExchange(hostText(), portText(), m_stop).UDPString(CmdStr, Count);
+}
+
+bool ControllerSession::IsWifiActiveUDP()
+{
+    return UdpExchange(hostText(), portText(), m_stop).IsWifiActiveUDP();
+}
+
+QStringList ControllerSession::takeLinkNotes()
+{
+    return std::exchange(m_linkNotes, {});
+}

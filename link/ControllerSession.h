@@ -1,0 +1,52 @@
+#pragma once
+
+#include "link/ControllerLink.h"
+
+#include <QSerialPort>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class SerialExchange;
+class StopFlag;
+
+// The controller link of one run of a program, with or without windows: the one
+// serial port VaCom (opened per exchange, port numbers mapped through the ports
+// folder), TCP and UDP to the Host and Port as they read at the moment of each
+// exchange, the stop flag that cuts a waiting exchange short, and the notes on
+// why a serial device could not be opened.
+class ControllerSession final : public ControllerLink
+{
+public:
+    using TextReader = std::function<QString()>;
+
+    explicit ControllerSession(const StopFlag *stop);
+
+    // Where the Host and Port texts come from; read afresh by every exchange, so a
+    // field edited between two exchanges counts from the next one. Empty until set.
+    void readAddressFrom(TextReader hostText, TextReader portText);
+    void setPortsDir(const QString &portsDir) { m_portsDir = portsDir; }
+
+    // The one serial port, one exchange at a time.
+    QSerialPort VaCom;
+
+    QString SerialString(int ComPortNo, const QString &CmdStr, int Count) override;
+    bool IsSerialActive(int ComPortNo) override;
+    QString TCPString(const QString &CmdStr, int Count) override;
+    bool IsWifiActiveTCP() override;
+    QString UDPString(const QString &CmdStr, int Count) override;
+    bool IsWifiActiveUDP() override;
+    QStringList takeLinkNotes() override;
+
+private:
+    SerialExchange serial();
+    QString hostText() const;
+    QString portText() const;
+
+    TextReader m_hostText;
+    TextReader m_portText;
+    QString m_portsDir;
+    const StopFlag *m_stop;
+    QStringList m_linkNotes; // filled by the serial exchanges as they run
+};

@@ -1,0 +1,74 @@
+#include "SimFixture.h"
+
+#include "link/ControllerSession.h"
+#include "link/StopFlag.h"
+
+#include <QTest>
+
+// The run's controller link: where it reads the controller's address, and
+// which link each of its exchanges takes.
+class TestControllerSession : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void addressIsReadAtEachExchange_data();
+    void addressIsReadAtEachExchange();
+    void serialGoesThroughThePortsFolder();
+};
+
+void TestControllerSession::addressIsReadAtEachExchange_data()
+{
+    QTest::addColumn<ControllerSim::Protocol>("protocol");
+    QTest::newRow("TCP") << ControllerSim::Protocol::Tcp;
+    QTest::newRow("UDP") << ControllerSim::Protocol::Udp;
+}
+
+// As the settings dialog's fields: a Port typed between two exchanges counts
+// from the next one, with no new session.
+void TestControllerSession::addressIsReadAtEachExchange()
+{
+    QFETCH(ControllerSim::Protocol, protocol);
+    SimFixture fixture;
+    QVERIFY(fixture.start());
+    fixture.sim.setActiveInterface(ControllerSim::Interface::WiFi);
+    fixture.sim.setProtocol(protocol);
+    const bool tcp = protocol == ControllerSim::Protocol::Tcp;
+    const quint16 simPort = tcp ? fixture.sim.tcpPort() : fixture.sim.udpPort();
+
+    StopFlag stop;
+    ControllerSession session(&stop);
+    QString host = QStringLiteral("127.0.0.1");
+    QString port; // empty: no port to reach
+    int reads = 0;
+    session.readAddressFrom([&] { return host; },
+                            [&] {
+                                ++reads;
+                                return port;
+                            });
+    const auto probe = [&] { return tcp ? session.IsWifiActiveTCP() : session.IsWifiActiveUDP(); };
+
+    QVERIFY(!probe());
+    port = QString::number(simPort);
+    QVERIFY(probe());
+    QCOMPARE(reads, 2);
+    const auto link = tcp ? ControllerSim::Link::Tcp : ControllerSim::Link::Udp;
+    QVERIFY(fixture.sim.count(link, QStringLiteral("KWGv!")) > 0);
+}
+
+void TestControllerSession::serialGoesThroughThePortsFolder()
+{
+    SimFixture fixture;
+    QVERIFY(fixture.start());
+    fixture.sim.setActiveInterface(ControllerSim::Interface::Serial);
+
+    StopFlag stop;
+    ControllerSession session(&stop);
+    QVERIFY(!session.IsSerialActive(SimFixture::ComNumber)); // no ports folder yet
+    session.setPortsDir(fixture.portsDir());
+    QVERIFY(session.IsSerialActive(SimFixture::ComNumber));
+    QCOMPARE(session.takeLinkNotes(), QStringList());
+    QVERIFY(!session.VaCom.isOpen()); // opened for each exchange only
+}
+
+QTEST_GUILESS_MAIN(TestControllerSession)
+#include "tst_controllersession.moc"

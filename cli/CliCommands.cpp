@@ -2,8 +2,8 @@
 
 #include "cli/CliOptions.h"
 #include "cli/TerminalHost.h"
-#include "ops/InterfaceSwitch.h"
 #include "ops/ControllerSearch.h"
+#include "ops/InterfaceSwitch.h"
 #include "ops/ProtocolSwap.h"
 #include "ops/StartupCheck.h"
 #include "ops/WifiReset.h"

@@ -221,8 +221,17 @@ int RunCli(const QStringList &arguments)
     host.load(LoadNetworkRecord(*store, network));
     if (const auto failure = CannotRun(options, host))
         return EndWith(*failure, options, output, host);
+    // Nobody waits on a question that is not answered yet.
+    std::optional<CliFailure> retakeFailure;
+    host.setQuestionLock([&lock] { lock.release(); },
+                         [&] {
+                             retakeFailure = TakeOperationLock(lock, options, host.state().Closing);
+                             return !retakeFailure;
+                         });
     qCInfo(lcCli) << "running" << options.command;
     const OperationOutcome outcome = FindCliCommand(options.command)->run(options, host);
+    if (retakeFailure)
+        return EndWith(*retakeFailure, options, output, host);
     if (const auto failure = FailureOf(outcome, options.command))
         return EndWith(*failure, options, output, host);
 

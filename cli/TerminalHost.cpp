@@ -63,7 +63,11 @@ bool TerminalHost::confirm(const QString &question)
 {
     if (m_setup.assumeYes)
         return true;
-    return AskYesNo(question, m_state.Closing);
+    if (m_releaseLock)
+        m_releaseLock();
+    if (!AskYesNo(question, m_state.Closing))
+        return false;
+    return !m_retakeLock || m_retakeLock();
 }
 
 void TerminalHost::inform(const QString &message)

@@ -41,6 +41,17 @@ public:
     NetworkSave toSave() const;
 
     QStringList loggedLines() const { return m_lines; }
+
+    // The cross-process operation lock is let go while a question waits for
+    // its answer, as the window holds it only while it talks to the
+    // controller: release before asking, retake after a Yes. A retake that
+    // fails (busy with --no-wait, interrupted) ends the operation as if No
+    // had been answered; its caller knows why.
+    void setQuestionLock(std::function<void()> release, std::function<bool()> retake)
+    {
+        m_releaseLock = std::move(release);
+        m_retakeLock = std::move(retake);
+    }
     void setHost(const QString &host) { m_fields.host = host; }
     void setPort(int port) { m_fields.port = QString::number(port); }
     void setAutoscan(bool on) { m_fields.autoscan = on; }
@@ -83,6 +94,8 @@ private:
     SharedState m_state;
     ControllerSession m_session{&m_state.Closing}; // reads the Host and Port held here
     QStringList m_lines;
+    std::function<void()> m_releaseLock;
+    std::function<bool()> m_retakeLock;
     bool m_recordLoaded = false;
     bool m_portListRead = false;
     QStringList m_portList;

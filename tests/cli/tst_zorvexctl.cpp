@@ -114,6 +114,7 @@ private Q_SLOTS:
     void portHeldByAnotherProgramSaysWhy_data();
     void portHeldByAnotherProgramSaysWhy();
     void twoAtOnce();
+    void questionHoldsNoLock();
     void windowThenCommandLine();
     void windowAndCommandLineAtOnce();
 
@@ -688,6 +689,34 @@ void TestZorvexctl::twoAtOnce()
     QCOMPARE(after.exitCode, 0);
     QCOMPARE(after.lines().value(2), QStringLiteral("Zorvex active on COM97"));
     QVERIFY(world.windows.iniText().contains(QStringLiteral("Active=Serial")));
+}
+
+// While switch waits for its answer nothing is sent, so nobody waits for it:
+// the lock is taken after the Yes, as the window takes it.
+void TestZorvexctl::questionHoldsNoLock()
+{
+    EndToEnd world(m_network);
+    QVERIFY(world.prepare("Dome AP", Dome({"ComPort=97", "Active=Serial", kNetPort})));
+    QProcess asking;
+    asking.setProgram(QStringLiteral(ZORVEXCTL_PROGRAM));
+    asking.setArguments({"switch"});
+    asking.start();
+    QByteArray err;
+    QTRY_VERIFY_WITH_TIMEOUT((err += asking.readAllStandardError()).contains("[y/N]") ||
+                                 asking.state() == QProcess::NotRunning,
+                             20000);
+    QVERIFY2(asking.state() == QProcess::Running, err.constData());
+
+    const CtlResult meanwhile = RunCtl({"test-com", "--no-wait"});
+    QCOMPARE(meanwhile.exitCode, 0);
+    QVERIFY2(!meanwhile.err.contains("another program"), meanwhile.err.constData());
+
+    asking.write("n\n");
+    asking.closeWriteChannel();
+    QTRY_VERIFY_WITH_TIMEOUT(asking.state() == QProcess::NotRunning, 20000);
+    QCOMPARE(asking.exitCode(), 1);
+    err += asking.readAllStandardError();
+    QVERIFY2(err.contains("not confirmed"), err.constData());
 }
 
 void TestZorvexctl::windowThenCommandLine()

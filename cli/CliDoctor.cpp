@@ -6,12 +6,14 @@
 #include "host/NetworkChecks.h"
 #include "host/NetworkNameLinux.h"
 #include "host/NetworkRecord.h"
+#include "host/OperationLock.h"
 #include "host/PortListSource.h"
 #include "host/SerialChecks.h"
 #include "host/SerialDevice.h"
 #include "host/SettingsChecks.h"
 #include "host/SsidText.h"
 #include "host/SystemSources.h"
+#include "link/ControllerSession.h"
 #include "link/StopFlag.h"
 
 #include <QCoreApplication>
@@ -124,6 +126,45 @@ void PrintJson(const DoctorChecks &checks, bool allPassed)
     std::fflush(stdout);
 }
 
+// One presence probe of the remembered address, as Test Wi-Fi makes it: TCP,
+// and UDP too for an Arvik-60. Under the operation lock, like every exchange.
+DoctorChecks ProbeChecks(const DoctorSetup &setup, const NetworkRecord &record,
+                         const StopFlag &stop)
+{
+    const QString host = record.host;
+    const QString port = QString::number(record.port);
+    const QString where = QStringLiteral("%1, port %2").arg(host, port);
+    QList<std::pair<QString, bool>> probes{{QStringLiteral("tcp"), false}};
+    if (record.arvik60)
+        probes.append({QStringLiteral("udp"), true});
+    DoctorChecks checks;
+    OperationLock lock(setup.iniPath);
+    if (lock.tryTake() == OperationLock::Outcome::Busy) {
+        for (const auto &probe : probes)
+            checks << Failed(QStringLiteral("network.probe.") + probe.first,
+                             QStringLiteral("not probed: another program is talking to the "
+                                            "controller"),
+                             QStringLiteral("run it again when that program has finished"));
+        return checks;
+    }
+    ControllerSession session(&stop);
+    session.readAddressFrom([host] { return host; }, [port] { return port; });
+    for (const auto &[name, udp] : probes) {
+        const QString id = QStringLiteral("network.probe.") + name;
+        const QString over = name.toUpper();
+        if (udp ? session.IsWifiActiveUDP() : session.IsWifiActiveTCP())
+            checks << Passed(
+                id, QStringLiteral("the controller answers over %1 at %2").arg(over, where));
+        else
+            checks << Failed(
+                id, QStringLiteral("no controller answered over %1 at %2").arg(over, where),
+                QStringLiteral("check that the controller is on and its Wi-Fi "
+                               "interface is the active one (zorvexctl switch), "
+                               "then Host and Port"));
+    }
+    return checks;
+}
+
 } // namespace
 
 int RunDoctor(const DoctorSetup &setup, const StopFlag &stop)
@@ -171,6 +212,8 @@ int RunDoctor(const DoctorSetup &setup, const StopFlag &stop)
     } else {
         checks << CheckAddress(record.host, QString::number(record.port));
         checks << CheckRoute(record.host, SystemRoutes(), wifi.interface);
+        if (setup.probe && checks.last().ok && checks.at(checks.size() - 2).ok)
+            checks << ProbeChecks(setup, record, stop);
     }
     if (interrupted())
         return kInterrupted;

@@ -1,4 +1,5 @@
 #include "CtlProcess.h"
+#include "EndToEnd.h"
 #include "FileBytes.h"
 #include "NetworkManagerMock.h"
 #include "TempConfig.h"
@@ -90,6 +91,8 @@ private Q_SLOTS:
     void init();
     void findings_data();
     void findings();
+    void probe_data();
+    void probe();
     void plainOutput_data();
     void plainOutput();
     void interrupted();
@@ -237,6 +240,47 @@ void TestZorvexDoctor::findings()
     if (fault == Fault::PortForItsGroup)
         QVERIFY2(Remedy(report, "serial.COM97").contains("usermod -aG dialout nobody"),
                  qPrintable(Remedy(report, "serial.COM97")));
+}
+
+void TestZorvexDoctor::probe_data()
+{
+    QTest::addColumn<bool>("listen");
+    QTest::addColumn<bool>("arvik60");
+    QTest::addColumn<QStringList>("failed");
+    QTest::newRow("controller answers over TCP") << true << false << QStringList();
+    QTest::newRow("nothing listens") << false << false << QStringList{"network.probe.tcp"};
+    // The controller speaks TCP: the Arvik-60's UDP probe finds nobody.
+    QTest::newRow("Arvik-60 on TCP") << true << true << QStringList{"network.probe.udp"};
+}
+
+// --probe: one presence probe of the remembered address, on 127.0.0.1 here.
+void TestZorvexDoctor::probe()
+{
+    QFETCH(bool, listen);
+    QFETCH(bool, arvik60);
+    QFETCH(QStringList, failed);
+    TempConfig config;
+    const QString dir = config.path() + "/Tarvelle/Zorvex";
+    QVERIFY(QDir().mkpath(dir));
+    ControllerSim sim;
+    sim.setActiveInterface(ControllerSim::Interface::WiFi);
+    quint16 port = EndToEnd::closedPort();
+    if (listen) {
+        QVERIFY(sim.startTcp());
+        port = sim.tcpPort();
+    }
+    QVERIFY(WriteAll(dir + "/Zorva.ini", QByteArray("[Lab]\nHostStr=127.0.0.1\nPort=") +
+                                             QByteArray::number(port) +
+                                             "\nArvik-60=" + (arvik60 ? "1" : "0") + "\n"));
+    QProcess ctl;
+    ctl.start(QStringLiteral(ZORVEXCTL_PROGRAM), {"--json", "doctor", "--probe"});
+    QTRY_VERIFY_WITH_TIMEOUT(ctl.state() == QProcess::NotRunning, 60000);
+    const QByteArray out = ctl.readAllStandardOutput();
+    const QJsonObject report = QJsonDocument::fromJson(out).object();
+    QVERIFY2(FailedIds(report) == failed, out.constData());
+    QVERIFY(
+        Remedy(report, "network.probe.tcp").contains("127.0.0.1, port " + QString::number(port)));
+    QCOMPARE(ctl.exitCode(), failed.isEmpty() ? 0 : 1);
 }
 
 void TestZorvexDoctor::plainOutput_data()

@@ -1,23 +1,32 @@
 #pragma once
 
-#include "ops/OperationOutcome.h"
-
 #include <QList>
 #include <QString>
 
-struct CliOptions;
-class TerminalHost;
+// What a command runs on the controller, under the operation lock; None for
+// the commands that do not talk to it (ports, status, doctor).
+enum class CliOperation
+{
+    None,
+    Probe,
+    TestCom,
+    TestWiFi,
+    TestAll,
+    Switch,
+    Swap,
+    Reset,
+};
 
 // One zorvexctl command. The parser, --help and the dispatch all read the one
-// table below, so a command is added in one place (and in the man page).
+// table below, so a command is added in one place (and in the man page); the
+// operation a row names is run by cli/CliOperations. The table itself needs
+// nothing but Qt Core, so the parser builds on its own.
 struct CliCommand
 {
     QString name;
     QString arguments; // what --help shows after the name
     QString description;
-    // The operation it runs on the controller, under the operation lock; null
-    // for the commands that only read (ports, status).
-    OperationOutcome (*run)(const CliOptions &, TerminalHost &) = nullptr;
+    CliOperation operation = CliOperation::None;
     bool savesOnSuccess = false; // the record is saved when the operation succeeds
 };
 

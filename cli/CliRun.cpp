@@ -4,6 +4,7 @@
 #include "cli/CliDoctor.h"
 #include "cli/CliFailure.h"
 #include "cli/CliLog.h"
+#include "cli/CliOperations.h"
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
 #include "cli/CliPortWatch.h"
@@ -229,7 +230,8 @@ int RunCli(const QStringList &arguments)
                              return !retakeFailure;
                          });
     qCInfo(lcCli) << "running" << options.command;
-    const OperationOutcome outcome = FindCliCommand(options.command)->run(options, host);
+    const OperationOutcome outcome =
+        RunCliOperation(FindCliCommand(options.command)->operation, options, host);
     if (retakeFailure)
         return EndWith(*retakeFailure, options, output, host);
     if (const auto failure = FailureOf(outcome, options.command))

@@ -10,6 +10,7 @@
 // - the options written back as a command line read the same again.
 #include "FuzzCheck.h"
 
+#include "cli/CliCommands.h"
 #include "cli/CliOptions.h"
 
 #include <QStringList>
@@ -18,20 +19,14 @@
 
 namespace {
 
-const QStringList kCommands = {
-    QStringLiteral("ports"),    QStringLiteral("status"),    QStringLiteral("probe"),
-    QStringLiteral("test-com"), QStringLiteral("test-wifi"), QStringLiteral("test-all"),
-    QStringLiteral("switch"),   QStringLiteral("swap"),      QStringLiteral("reset"),
-};
-
 QStringList CommandLine(const CliOptions &o)
 {
     QStringList args{QStringLiteral("zorvexctl")};
     if (o.networkGiven)
         args << QStringLiteral("--network=") + o.network;
-    const std::pair<bool, const char *> flags[] = {{o.json, "--json"},   {o.noSave, "--no-save"},
-                                                   {o.quiet, "--quiet"}, {o.yes, "--yes"},
-                                                   {o.noWait, "--no-wait"}};
+    const std::pair<bool, const char *> flags[] = {
+        {o.json, "--json"},      {o.noSave, "--no-save"}, {o.quiet, "--quiet"}, {o.yes, "--yes"},
+        {o.noWait, "--no-wait"}, {o.probe, "--probe"},    {o.watch, "--watch"}};
     for (const auto &[set, flag] : flags) {
         if (set)
             args << QLatin1String(flag);
@@ -51,7 +46,7 @@ bool Same(const CliOptions &a, const CliOptions &b)
     return a.command == b.command && a.comNumber == b.comNumber && a.host == b.host &&
            a.port == b.port && a.network == b.network && a.networkGiven == b.networkGiven &&
            a.json == b.json && a.noSave == b.noSave && a.quiet == b.quiet && a.yes == b.yes &&
-           a.noWait == b.noWait;
+           a.noWait == b.noWait && a.probe == b.probe && a.watch == b.watch;
 }
 
 } // namespace
@@ -74,11 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (parse != CliParse::Run)
         return 0;
 
-    FUZZ_CHECK(kCommands.contains(options.command), "a known command runs", shown);
+    FUZZ_CHECK(FindCliCommand(options.command), "a known command runs", shown);
+    FUZZ_CHECK(!options.probe || options.command == QLatin1String("doctor"),
+               "--probe only for doctor", shown);
+    FUZZ_CHECK(!options.watch || options.command == QLatin1String("ports"),
+               "--watch only for ports", shown);
     const bool testCom = options.command == QLatin1String("test-com");
     const bool testWifi = options.command == QLatin1String("test-wifi");
-    FUZZ_CHECK(options.comNumber == 0 || (testCom && options.comNumber >= 1 &&
-                                          options.comNumber <= 99),
+    FUZZ_CHECK(options.comNumber == 0 ||
+                   (testCom && options.comNumber >= 1 && options.comNumber <= 99),
                "a port number only for test-com, 1 to 99", shown);
     FUZZ_CHECK((options.host.isEmpty() && options.port == 0) || testWifi,
                "host and port only for test-wifi", shown);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "cli/CliCommands.h"
+#include "ops/OperationOutcome.h"
+
+struct CliOptions;
+class TerminalHost;
+
+// Runs the operation a command of the table names, as zorvexctl sets it up
+// from the command line.
+OperationOutcome RunCliOperation(CliOperation operation, const CliOptions &options,
+                                 TerminalHost &host);

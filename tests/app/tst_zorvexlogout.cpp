@@ -3,6 +3,7 @@
 #include "NetworkManagerMock.h"
 #include "ReadOnlyFile.h"
 #include "TempConfig.h"
+#include "VirtualDisplay.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -49,7 +50,7 @@ private Q_SLOTS:
 
 private:
     NetworkManagerMock m_network;
-    QProcess m_display;
+    VirtualDisplay m_display;
     QString m_displayName;
 };
 
@@ -58,29 +59,14 @@ void TestZorvexLogout::initTestCase()
     QVERIFY2(m_network.start(), qPrintable(m_network.errorString()));
     QVERIFY(m_network.setWifiNetwork("Dome AP"));
 
-    // Xvfb picks a free display and names it on its standard output.
-    m_display.setProcessChannelMode(QProcess::SeparateChannels);
-    m_display.start(QStringLiteral("Xvfb"),
-                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                     QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                     QStringLiteral("1024x768x24")});
-    QVERIFY2(m_display.waitForStarted(), "Xvfb cannot be started (scripts/install-deps.sh)");
-    QByteArray out;
-    QElapsedTimer clock;
-    clock.start();
-    while (!out.contains('\n') && clock.elapsed() < 20000 &&
-           m_display.state() == QProcess::Running) {
-        m_display.waitForReadyRead(200);
-        out += m_display.readAllStandardOutput();
-    }
-    QVERIFY2(out.contains('\n'), m_display.readAllStandardError().constData());
-    m_displayName = QLatin1Char(':') + QString::fromLatin1(out.trimmed());
+    QString error;
+    QVERIFY2(m_display.start(&error), qPrintable(error));
+    m_displayName = m_display.name();
 }
 
 void TestZorvexLogout::cleanupTestCase()
 {
-    m_display.terminate();
-    m_display.waitForFinished(5000);
+    m_display.stop();
 }
 
 void TestZorvexLogout::endsOnLogout_data()

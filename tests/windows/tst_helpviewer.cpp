@@ -1,4 +1,5 @@
 #include "HelpProject.h"
+#include "VirtualDisplay.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,7 +33,7 @@ private:
     };
     Run check(const QString &helpFile);
 
-    QProcess m_display;
+    VirtualDisplay m_display;
     QString m_displayName;
     QString m_title;
 };
@@ -65,29 +66,14 @@ void TestHelpViewer::initTestCase()
     QVERIFY2(QFile::exists(QStringLiteral(ZORVEX_HELP_FILE)),
              "Zorva.chm was not built (chmcmd: scripts/install-deps.sh)");
 
-    // Xvfb picks a free display and names it on its standard output.
-    m_display.setProcessChannelMode(QProcess::SeparateChannels);
-    m_display.start(QStringLiteral("Xvfb"),
-                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                     QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                     QStringLiteral("1024x768x24")});
-    QVERIFY2(m_display.waitForStarted(), "Xvfb cannot be started (scripts/install-deps.sh)");
-    QByteArray out;
-    QElapsedTimer clock;
-    clock.start();
-    while (!out.contains('\n') && clock.elapsed() < 20000 &&
-           m_display.state() == QProcess::Running) {
-        m_display.waitForReadyRead(200);
-        out += m_display.readAllStandardOutput();
-    }
-    QVERIFY2(out.contains('\n'), m_display.readAllStandardError().constData());
-    m_displayName = QLatin1Char(':') + QString::fromLatin1(out.trimmed());
+    QString error;
+    QVERIFY2(m_display.start(&error), qPrintable(error));
+    m_displayName = m_display.name();
 }
 
 void TestHelpViewer::cleanupTestCase()
 {
-    m_display.terminate();
-    m_display.waitForFinished(5000);
+    m_display.stop();
 }
 
 TestHelpViewer::Run TestHelpViewer::check(const QString &helpFile)

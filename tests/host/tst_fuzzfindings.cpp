@@ -1,3 +1,4 @@
+#include "KnownFaults.h"
 #include "ProfileReader.h"
 #include "SavedLines.h"
 
@@ -24,19 +25,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-QStringList KnownFaults()
-{
-    QFile file(QStringLiteral(ZORVEX_KNOWN_FAULTS));
-    QStringList names;
-    if (file.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : file.readAll().split('\n')) {
-            if (!line.isEmpty() && line.front() != '#')
-                names << QString::fromLatin1(line.trimmed());
-        }
-    }
-    return names;
-}
 
 // The record as the settings dialog saves it, key by key.
 const QList<std::pair<QString, QString>> kRecord = {
@@ -67,7 +55,7 @@ QStringList OtherKeys(const ProfileReader &file, const QString &saved)
 // Ends the row; an expected failure when its fault is listed.
 void Verdict(const QString &fault, const QStringList &problems)
 {
-    if (KnownFaults().contains(fault))
+    if (KnownFaults(QStringLiteral(ZORVEX_KNOWN_FAULTS)).contains(fault))
         QEXPECT_FAIL("", qPrintable(QStringLiteral("known fault %1 (tests/fuzz/known-faults); "
                                                    "passing now? delete that line")
                                         .arg(fault)),

@@ -1,3 +1,4 @@
+#include "KnownFaults.h"
 #include "ProfileToolRun.h"
 
 #include "host/IniFileStore.h"
@@ -70,24 +71,6 @@ struct GeneratedFile
 std::vector<GeneratedFile> files;
 QTemporaryDir *scratch = nullptr;
 quint32 seed = 0;
-
-// tests/fuzz/known-faults, or ZORVEX_FUZZ_KNOWN_FAULTS when set (names apart
-// by commas, as the fuzz targets take it; empty: every file is checked).
-QStringList KnownFaults()
-{
-    if (qEnvironmentVariableIsSet("ZORVEX_FUZZ_KNOWN_FAULTS"))
-        return qEnvironmentVariable("ZORVEX_FUZZ_KNOWN_FAULTS")
-            .split(QLatin1Char(','), Qt::SkipEmptyParts);
-    QFile file(QStringLiteral(ZORVEX_KNOWN_FAULTS));
-    QStringList names;
-    if (file.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : file.readAll().split('\n')) {
-            if (!line.isEmpty() && line.front() != '#')
-                names << QString::fromLatin1(line.trimmed());
-        }
-    }
-    return names;
-}
 
 QByteArray Encode(const QString &text, Encoding encoding)
 {
@@ -222,7 +205,7 @@ void TestProfileGenerated::initTestCase()
 
     // Files showing a fault being fixed are left out until its name leaves
     // tests/fuzz/known-faults.
-    const QStringList known = KnownFaults();
+    const QStringList known = KnownFaults(QStringLiteral(ZORVEX_KNOWN_FAULTS));
     QRandomGenerator random(seed);
     int left = 0;
     for (int n = 0; files.size() < size_t(kFiles); ++n) {

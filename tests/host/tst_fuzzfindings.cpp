@@ -46,7 +46,8 @@ QStringList OtherKeys(const ProfileReader &file, const QString &saved)
             continue;
         for (const ProfileReader::Key &k : s.keys) {
             keys << QStringLiteral("[%1] %2=%3")
-                        .arg(*s.name, k.name, file.value(*s.name, k.name).value_or(QStringLiteral("<none>")));
+                        .arg(*s.name, k.name,
+                             file.value(*s.name, k.name).value_or(QStringLiteral("<none>")));
         }
     }
     return keys;
@@ -56,9 +57,10 @@ QStringList OtherKeys(const ProfileReader &file, const QString &saved)
 void Verdict(const QString &fault, const QStringList &problems)
 {
     if (KnownFaults(QStringLiteral(ZORVEX_KNOWN_FAULTS)).contains(fault))
-        QEXPECT_FAIL("", qPrintable(QStringLiteral("known fault %1 (tests/fuzz/known-faults); "
-                                                   "passing now? delete that line")
-                                        .arg(fault)),
+        QEXPECT_FAIL("",
+                     qPrintable(QStringLiteral("known fault %1 (tests/fuzz/known-faults); "
+                                               "passing now? delete that line")
+                                    .arg(fault)),
                      Abort);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
@@ -72,21 +74,25 @@ void TestFuzzFindings::settingsFile_data()
     QTest::addColumn<QString>("fault");
 
     QTest::newRow("lone CR inside an LF file")
-        << QByteArray("[Lab]\nArvik-60=1\rProtocol=1\n") << "Lab" << "lone-cr";
-    QTest::newRow("key added after a final lone CR")
-        << QByteArray("[Lab]\nArvik-60=;o1\r") << "Lab" << "lone-cr";
+        << QByteArray("[Lab]\nArvik-60=1\rProtocol=1\n") << "Lab"
+        << "lone-cr";
+    QTest::newRow("key added after a final lone CR") << QByteArray("[Lab]\nArvik-60=;o1\r") << "Lab"
+                                                     << "lone-cr";
     QTest::newRow("line without = names a record key")
         << QByteArray("[Lab]\nComPort\n3\n427[Off\n[Office]\nActive=WiNi\n") << "Lab"
         << "bare-key";
     QTest::newRow("line without = comes before its key")
-        << QByteArray("[Lab]olrotocol=2\n51\n1\n\nroto-col=2\n=1\n1=1\n") << "Lab" << "bare-key";
+        << QByteArray("[Lab]olrotocol=2\n51\n1\n\nroto-col=2\n=1\n1=1\n") << "Lab"
+        << "bare-key";
     QTest::newRow("section in other case beyond ASCII")
         << QByteArray("[\xC3\xA9]\nComPort=1\n[Office]\nPort=2\n") << "\xC3\x89"
         << "unicode-case";
     QTest::newRow("Kelvin sign in a key name")
-        << QByteArray("[Lab]\nArvi\xE2\x84\xAA-60=1\nProtocol=0\n") << "Lab" << "unicode-case";
+        << QByteArray("[Lab]\nArvi\xE2\x84\xAA-60=1\nProtocol=0\n") << "Lab"
+        << "unicode-case";
     QTest::newRow("new line ending in a lone CR before an empty line")
-        << QByteArray("[Lab]\rPort=1\n\n[Office]\rX=1\r") << "Lab" << "cr-newline";
+        << QByteArray("[Lab]\rPort=1\n\n[Office]\rX=1\r") << "Lab"
+        << "cr-newline";
     QTest::newRow("UTF-16 file of odd length")
         << QByteArray("\xFF\xFEqk-60=1\r\xB0\x8F\x89\x8B\x90\x9C\x90\x93\xC2\xCE\n") << "Lab"
         << "odd-utf16";
@@ -138,14 +144,14 @@ void TestFuzzFindings::ssidSections_data()
     QTest::addColumn<QByteArray>("b");
     QTest::addColumn<QString>("fault");
 
-    QTest::newRow("blank at the start") << QByteArray(" \x08") << QByteArray("\x08")
-                                        << "ssid-blanks";
-    QTest::newRow("blanks around a name") << QByteArray(" Lab") << QByteArray("Lab")
-                                          << "ssid-blanks";
+    QTest::newRow("blank at the start")
+        << QByteArray(" \x08") << QByteArray("\x08") << "ssid-blanks";
+    QTest::newRow("blanks around a name")
+        << QByteArray(" Lab") << QByteArray("Lab") << "ssid-blanks";
     QTest::newRow("escaped name starting with a byte-order mark")
         << QByteArray("\xEF\xBB\xBF\x04\0", 5) << QByteArray("\x04\0", 2) << "ssid-bom";
-    QTest::newRow("case beyond ASCII") << QByteArray("\xC3\xA9") << QByteArray("\xC3\x89")
-                                       << "unicode-case";
+    QTest::newRow("case beyond ASCII")
+        << QByteArray("\xC3\xA9") << QByteArray("\xC3\x89") << "unicode-case";
 }
 
 // Each SSID's section maps back to it and reads back from the file as it is;

@@ -1,5 +1,7 @@
 #include "WindowsFixture.h"
 
+#include <QComboBox>
+
 #include "host/IniFileStore.h"
 #include "host/PortListLinux.h"
 #include "host/SettingsLocation.h"
@@ -76,4 +78,12 @@ void WindowsFixture::writeIni(const QByteArray &bytes) const
     QFile file(QDir(configDir()).filePath(QStringLiteral("Zorva.ini")));
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(bytes);
+}
+
+QStringList ComboItems(const QComboBox *box)
+{
+    QStringList result;
+    for (int i = 0; i < box->count(); ++i)
+        result << box->itemText(i);
+    return result;
 }

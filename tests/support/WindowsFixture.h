@@ -6,13 +6,14 @@
 #include "ui/AppState.h"
 #include "ui/HelpViewer.h"
 #include "ui/HostServices.h"
+#include "ui/ProgramWindows.h"
 #include "ui/UserPrompts.h"
 
 #include <QStringList>
 
 #include <memory>
 
-#include "ui/ProgramWindows.h"
+class QComboBox;
 
 // A Wi-Fi name that a test sets directly.
 class FixedNetworkName : public NetworkNameSource
@@ -86,3 +87,6 @@ public:
 private:
     std::unique_ptr<ProgramWindows> m_windows;
 };
+
+// A combo box's entries, in order.
+QStringList ComboItems(const QComboBox *box);

@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "WindowsFixture.h"
 
 #include "host/ComPortNumber.h"
@@ -31,26 +32,12 @@ void useDevices(WindowsFixture &f, const QList<SystemPortInfo> *present)
     };
 }
 
-QStringList items(const QComboBox *box)
-{
-    QStringList result;
-    for (int i = 0; i < box->count(); ++i)
-        result << box->itemText(i);
-    return result;
-}
-
-void touch(const QString &path)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-}
-
 } // namespace
 
 void TestPortList::entriesDescribeDevices()
 {
     WindowsFixture f;
-    touch(QDir(f.portsDir()).filePath(QStringLiteral("COM5")));
+    QVERIFY(WriteAll(QDir(f.portsDir()).filePath(QStringLiteral("COM5")), QByteArray()));
     const QList<SystemPortInfo> present = {
         {"ttyUSB0", "CP2102 USB to UART Bridge Controller", "Silicon Labs"},
         {"ttyACM0", "", "Arduino (www.arduino.cc)"},
@@ -59,9 +46,9 @@ void TestPortList::entriesDescribeDevices()
     useDevices(f, &present);
     f.create();
     const QComboBox *box = f.settings()->cbComPort;
-    QCOMPARE(items(box), QStringList({"COM5", "ttyS0 - COM1",
-                                      "ttyUSB0 CP2102 USB to UART Bridge Controller - COM33",
-                                      "ttyACM0 Arduino (www.arduino.cc) - COM65"}));
+    QCOMPARE(ComboItems(box), QStringList({"COM5", "ttyS0 - COM1",
+                                           "ttyUSB0 CP2102 USB to UART Bridge Controller - COM33",
+                                           "ttyACM0 Arduino (www.arduino.cc) - COM65"}));
     const QList<int> numbers = {5, 1, 33, 65};
     for (int i = 0; i < box->count(); ++i)
         QCOMPARE(f.settings()->GetComPortNumber(box->itemText(i)), numbers.at(i));
@@ -102,18 +89,19 @@ void TestPortList::showingAgainListsNewDevices()
 
     QTest::mouseClick(f.main()->bSettings, Qt::LeftButton);
     QVERIFY(QTest::qWaitForWindowExposed(settings));
-    QCOMPARE(items(settings->cbComPort), QStringList({"ttyUSB0 FT232R USB UART - COM33"}));
+    QCOMPARE(ComboItems(settings->cbComPort), QStringList({"ttyUSB0 FT232R USB UART - COM33"}));
     QCOMPARE(settings->cbComPort->currentText(), kept);
     QTest::mouseClick(settings->bClose, Qt::LeftButton);
     QVERIFY(!settings->isVisible());
 
     // Plugged in while the dialog was hidden: an adapter and a ports-folder name.
     present.append({"ttyACM1", "", "Arduino SA"});
-    touch(QDir(f.portsDir()).filePath(QStringLiteral("COM9")));
+    QVERIFY(WriteAll(QDir(f.portsDir()).filePath(QStringLiteral("COM9")), QByteArray()));
     QTest::mouseClick(f.main()->bSettings, Qt::LeftButton);
     QVERIFY(QTest::qWaitForWindowExposed(settings));
-    QCOMPARE(items(settings->cbComPort), QStringList({"COM9", "ttyUSB0 FT232R USB UART - COM33",
-                                                      "ttyACM1 Arduino SA - COM66"}));
+    QCOMPARE(
+        ComboItems(settings->cbComPort),
+        QStringList({"COM9", "ttyUSB0 FT232R USB UART - COM33", "ttyACM1 Arduino SA - COM66"}));
     QCOMPARE(settings->cbComPort->currentText(), kept);
     QCOMPARE(settings->GetComPortNumber(settings->cbComPort->currentText()),
              GetComPortNumber(kept));

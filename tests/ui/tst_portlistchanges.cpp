@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "WindowsFixture.h"
 
 #include "host/PortListChanges.h"
@@ -36,20 +37,6 @@ namespace {
 // Generous: the list follows within a second; a loaded machine may take longer.
 constexpr int kNoticeMs = 10000;
 
-QStringList items(const QComboBox *box)
-{
-    QStringList result;
-    for (int i = 0; i < box->count(); ++i)
-        result << box->itemText(i);
-    return result;
-}
-
-void touch(const QString &path)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-}
-
 // A question that keeps the operation waiting until the test has done its part.
 class HoldingPrompts : public ScriptedPrompts
 {
@@ -67,7 +54,7 @@ public:
 // active, COM3 in the ports folder.
 void showDialog(WindowsFixture &f)
 {
-    touch(QDir(f.portsDir()).filePath(QStringLiteral("COM3")));
+    QVERIFY(WriteAll(QDir(f.portsDir()).filePath(QStringLiteral("COM3")), QByteArray()));
     f.services.makePortListChanges = [](const QString &portsDir) {
         return MakeSystemPortListChanges(portsDir);
     };
@@ -76,7 +63,7 @@ void showDialog(WindowsFixture &f)
     settings->show();
     settings->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(settings));
-    QCOMPARE(items(settings->cbComPort), QStringList({"COM3"}));
+    QCOMPARE(ComboItems(settings->cbComPort), QStringList({"COM3"}));
 }
 
 } // namespace
@@ -115,9 +102,9 @@ void TestPortListChanges::followsDevices()
                       QStringLiteral("--udp"), QStringLiteral("0")});
         QVERIFY(device.waitForStarted());
     } else {
-        touch(path);
+        QVERIFY(WriteAll(path, QByteArray()));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(items(box), QStringList({"COM3", entry}), kNoticeMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ComboItems(box), QStringList({"COM3", entry}), kNoticeMs);
     QVERIFY(QFileInfo(path).isSymLink() == pseudoTerminal);
     QCOMPARE(box->currentText(), QStringLiteral("COM41"));
     QCOMPARE(box->lineEdit()->cursorPosition(), 3);
@@ -130,7 +117,7 @@ void TestPortListChanges::followsDevices()
     } else {
         QVERIFY(QFile::remove(path));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(items(box), QStringList({"COM3"}), kNoticeMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ComboItems(box), QStringList({"COM3"}), kNoticeMs);
     QCOMPARE(box->currentText(), QStringLiteral("COM41"));
     QCOMPARE(QApplication::focusWidget(), focused);
 
@@ -184,8 +171,8 @@ void TestPortListChanges::keepsWhatTheUserHas()
     QWidget *focused = QApplication::focusWidget();
 
     // COM2 comes before COM3: a chosen COM3 moves down the list.
-    touch(QDir(f.portsDir()).filePath(QStringLiteral("COM2")));
-    QTRY_COMPARE_WITH_TIMEOUT(items(box), QStringList({"COM2", "COM3"}), kNoticeMs);
+    QVERIFY(WriteAll(QDir(f.portsDir()).filePath(QStringLiteral("COM2")), QByteArray()));
+    QTRY_COMPARE_WITH_TIMEOUT(ComboItems(box), QStringList({"COM2", "COM3"}), kNoticeMs);
     QCOMPARE(box->currentText(), text);
     QCOMPARE(box->currentIndex(), chosen.isEmpty() ? -1 : 1);
     QCOMPARE(box->lineEdit()->cursorPosition(), cursor);
@@ -216,10 +203,10 @@ void TestPortListChanges::heldBackDuringOperation()
     bool running = false;
     prompts.whileAsked = [&] {
         running = f.state.OperationRunning;
-        touch(QDir(f.portsDir()).filePath(QStringLiteral("COM8")));
+        QVERIFY(WriteAll(QDir(f.portsDir()).filePath(QStringLiteral("COM8")), QByteArray()));
         QVERIFY(told.wait(kNoticeMs));
         QCoreApplication::processEvents();
-        whileRunning = items(box);
+        whileRunning = ComboItems(box);
     };
     f.main()->MMFileReset->trigger();
 
@@ -229,7 +216,7 @@ void TestPortListChanges::heldBackDuringOperation()
     QCOMPARE(whileRunning, QStringList({"COM3"}));
     // The operation has ended: the list catches up at once.
     QVERIFY(!f.state.OperationRunning);
-    QCOMPARE(items(box), QStringList({"COM3", "COM8"}));
+    QCOMPARE(ComboItems(box), QStringList({"COM3", "COM8"}));
 }
 
 QTEST_MAIN(TestPortListChanges)

@@ -88,11 +88,11 @@ TestHelpViewer::Run TestHelpViewer::check(const QString &helpFile)
     process.setProcessChannelMode(QProcess::SeparateChannels);
     // A desktop of its own: the prefix's default desktop belongs to the other
     // windows tests, which run without a display and leave it without one.
-    const QString desktop = QStringLiteral("/desktop=ZorvexHelp%1,1024x768")
-                                .arg(QCoreApplication::applicationPid());
+    const QString desktop =
+        QStringLiteral("/desktop=ZorvexHelp%1,1024x768").arg(QCoreApplication::applicationPid());
     process.start(QStringLiteral(ZORVEX_WINE),
-                  {QStringLiteral("explorer"), desktop, QStringLiteral(ZORVEX_HELP_CHECK),
-                   helpFile, m_title});
+                  {QStringLiteral("explorer"), desktop, QStringLiteral(ZORVEX_HELP_CHECK), helpFile,
+                   m_title});
     Run run;
     run.finished = process.waitForFinished(120000);
     if (!run.finished) {
@@ -144,7 +144,8 @@ void TestHelpViewer::missingHelpFileIsNoCrash()
         QVERIFY2(other.startsWith(QLatin1String("#32770")), qPrintable(other));
     if (!linesStartingWith(run.lines, QStringLiteral("other")).isEmpty())
         qInfo("the system said: %s",
-              qPrintable(linesStartingWith(run.lines, QStringLiteral("text")).join(QLatin1Char(' '))));
+              qPrintable(
+                  linesStartingWith(run.lines, QStringLiteral("text")).join(QLatin1Char(' '))));
 }
 
 QTEST_GUILESS_MAIN(TestHelpViewer)

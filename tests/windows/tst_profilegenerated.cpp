@@ -61,7 +61,7 @@ struct GeneratedFile
     Encoding encoding;
     QStringList sections; // the names it uses
     QString section;      // the network saved
-    QStringList faults; // the known faults it shows
+    QStringList faults;   // the known faults it shows
     ProfileEntries record;
     QString ours, theirs;
     // [reader 0 ours, 1 theirs][copy 0 ours, 1 theirs, 2 before the save][section][key]
@@ -119,12 +119,11 @@ GeneratedFile Generate(QRandomGenerator &random, int number)
     if (!asciiNames && cafe == 2)
         file.sections << kCafe;
     const QStringList &sections = file.sections;
-    const QStringList endings = random.bounded(2) == 0
-                                    ? QStringList{Pick(random, {QStringLiteral("\r\n"),
-                                                                QStringLiteral("\n"),
-                                                                QStringLiteral("\r")})}
-                                    : QStringList{QStringLiteral("\r\n"), QStringLiteral("\n"),
-                                                  QStringLiteral("\r")};
+    const QStringList endings =
+        random.bounded(2) == 0
+            ? QStringList{Pick(
+                  random, {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r")})}
+            : QStringList{QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r")};
     QString text;
     bool loneCr = false, lf = false, bareRecordKey = false;
     const int lines = 3 + int(random.bounded(14));
@@ -154,8 +153,7 @@ GeneratedFile Generate(QRandomGenerator &random, int number)
     // A file from Windows: without one character outside ASCII, a file with
     // LF or CR line ends reads as made on Linux, and the program adds UTF-8.
     if (file.encoding == Encoding::Ansi &&
-        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
-    {
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
         const QString ending = Pick(random, endings);
         loneCr = loneCr || ending == u"\r";
         lf = lf || ending != u"\r";
@@ -175,8 +173,8 @@ GeneratedFile Generate(QRandomGenerator &random, int number)
         file.faults << QStringLiteral("bare-key");
     if (!asciiNames && cafe == 2)
         file.faults << QStringLiteral("unicode-case");
-    if (file.encoding == Encoding::Ansi && file.section.startsWith(QStringLiteral("caf"),
-                                                                   Qt::CaseInsensitive))
+    if (file.encoding == Encoding::Ansi &&
+        file.section.startsWith(QStringLiteral("caf"), Qt::CaseInsensitive))
         file.faults << QStringLiteral("ansi-save");
     return file;
 }
@@ -266,7 +264,8 @@ void TestProfileGenerated::initTestCase()
             const QString path = copy ? file.theirs : file.ours;
             for (const QString &section : file.sections) {
                 for (const QString &key : kKeys)
-                    file.reads[0][copy].push_back(IniFileStore(path).readString(section, key, kNone));
+                    file.reads[0][copy].push_back(
+                        IniFileStore(path).readString(section, key, kNone));
             }
         }
     }
@@ -299,15 +298,15 @@ void TestProfileGenerated::sameAsProfileService()
             QVERIFY2(file.reads[0][2][at] == file.reads[1][2][at],
                      qPrintable(where(s, k, "read alike before the save")));
             for (int copy = 0; copy < 2; ++copy) {
-                QVERIFY2(file.reads[0][copy][at] == file.reads[1][copy][at],
-                         qPrintable(where(s, k, copy ? "the service's copy read alike"
-                                                     : "our copy read alike")));
-                const QString expected = saved && k < file.record.size()
-                                             ? file.record[k].second
-                                             : file.reads[1][2][at];
+                QVERIFY2(
+                    file.reads[0][copy][at] == file.reads[1][copy][at],
+                    qPrintable(where(
+                        s, k, copy ? "the service's copy read alike" : "our copy read alike")));
+                const QString expected =
+                    saved && k < file.record.size() ? file.record[k].second : file.reads[1][2][at];
                 QVERIFY2(file.reads[1][copy][at] == expected,
-                         qPrintable(where(s, k, saved ? "the record reads back"
-                                                      : "another section unchanged")));
+                         qPrintable(where(
+                             s, k, saved ? "the record reads back" : "another section unchanged")));
             }
         }
     }

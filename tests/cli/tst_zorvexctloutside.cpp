@@ -184,22 +184,28 @@ void TestZorvexctlOutside::encodings()
 void TestZorvexctlOutside::oddFilesBeside_data()
 {
     QTest::addColumn<QString>("suffix"); // of the odd file beside Zorva.ini
-    QTest::addColumn<bool>("fifo");      // a named pipe, else a stale regular file
+    QTest::addColumn<QString>("kind");   // "pipe", "folder", or a stale regular file
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<bool>("saved");
 
     // The operation runs without the cross-process lock, and says so.
-    QTest::newRow("named pipe as the operation lock") << ".busy" << true << 0 << true;
+    QTest::newRow("named pipe as the operation lock") << ".busy"
+                                                      << "pipe" << 0 << true;
     // The save cannot be made safely: refused with the usual error.
-    QTest::newRow("named pipe as the save lock") << ".lock" << true << 4 << false;
-    QTest::newRow("named pipe where a save is written") << ".saving" << true << 0 << true;
-    QTest::newRow("half-written save of a killed program") << ".saving" << false << 0 << true;
+    QTest::newRow("named pipe as the save lock") << ".lock"
+                                                 << "pipe" << 4 << false;
+    QTest::newRow("folder as the save lock") << ".lock"
+                                             << "folder" << 4 << false;
+    QTest::newRow("named pipe where a save is written") << ".saving"
+                                                        << "pipe" << 0 << true;
+    QTest::newRow("half-written save of a killed program") << ".saving"
+                                                           << "stale" << 0 << true;
 }
 
 void TestZorvexctlOutside::oddFilesBeside()
 {
     QFETCH(QString, suffix);
-    QFETCH(bool, fifo);
+    QFETCH(QString, kind);
     QFETCH(int, exitCode);
     QFETCH(bool, saved);
     World world;
@@ -207,8 +213,10 @@ void TestZorvexctlOutside::oddFilesBeside()
     const QByteArray before("[Lab]\nHostStr=127.0.0.1\nComPort=5\n");
     QVERIFY(WriteAll(world.ini(), before));
     const QString odd = world.ini() + suffix;
-    if (fifo)
+    if (kind == "pipe")
         QCOMPARE(::mkfifo(QFile::encodeName(odd).constData(), 0644), 0);
+    else if (kind == "folder")
+        QVERIFY(QDir().mkpath(odd));
     else
         QVERIFY(WriteAll(odd, "[Lab]\nComPo"));
 
@@ -216,7 +224,7 @@ void TestZorvexctlOutside::oddFilesBeside()
     const CtlResult result = ctl.finish(30000); // a program blocked in open() never ends
     QVERIFY2(!ctl.running(), "zorvexctl hangs");
     QCOMPARE(result.exitCode, exitCode);
-    if (fifo && suffix != ".saving")
+    if (kind != "stale" && suffix != ".saving")
         QVERIFY2(result.err.contains("not a regular file"), result.err.constData());
     const QByteArray after = ReadAll(world.ini());
     QCOMPARE(Value(after, "Lab", "ComPort"), saved ? QStringLiteral("97") : QStringLiteral("5"));

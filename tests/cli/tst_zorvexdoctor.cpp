@@ -35,6 +35,7 @@ enum class Fault
     PortForItsGroup, // mode 0660 for a group the user is not in
     PortHeld,
     PipeAsLock,
+    LockHeld,
     ModemManager,
 };
 
@@ -139,6 +140,8 @@ void TestZorvexDoctor::findings_data()
         << Fault::PortHeld << QStringList{"serial.COM97"} << "zorvex-portholder";
     QTest::newRow("named pipe as the operation lock")
         << Fault::PipeAsLock << QStringList{"settings.busy"} << "a named pipe";
+    QTest::newRow("operation lock held by another program")
+        << Fault::LockHeld << QStringList{"settings.busy"} << "locked by flock (process";
     QTest::newRow("ModemManager running")
         << Fault::ModemManager << QStringList{"serial.modemmanager"} << "ID_MM_DEVICE_IGNORE";
 }
@@ -200,6 +203,10 @@ void TestZorvexDoctor::findings()
         break;
     case Fault::PipeAsLock:
         QCOMPARE(::mkfifo(QFile::encodeName(dir + "/Zorva.ini.busy").constData(), 0644), 0);
+        break;
+    case Fault::LockHeld:
+        holder.start("flock", {dir + "/Zorva.ini.busy", "-c", "echo held; exec cat"});
+        QVERIFY(holder.waitForReadyRead(10000));
         break;
     case Fault::ModemManager: {
         modemManager.start("/usr/bin/python3",

@@ -20,11 +20,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <langinfo.h>
 #include <set>
@@ -100,15 +98,11 @@ void PrintPlain(const DoctorChecks &checks)
     const QString fail = unicode ? QStringLiteral("\u2717") : QStringLiteral("[X] ");
     const QString arrow = unicode ? QStringLiteral("\u2192") : QStringLiteral("->");
     for (const DoctorCheck &check : checks) {
-        std::printf("%s\n", TerminalText((check.ok ? pass : fail) + QLatin1Char(' ') + check.id +
-                                         QStringLiteral(": ") + check.found)
-                                .constData());
+        PrintLine((check.ok ? pass : fail) + QLatin1Char(' ') + check.id + QStringLiteral(": ") +
+                  check.found);
         if (!check.ok)
-            std::printf("%s\n", TerminalText(QStringLiteral("    ") + arrow + QLatin1Char(' ') +
-                                             check.remedy)
-                                    .constData());
+            PrintLine(QStringLiteral("    ") + arrow + QLatin1Char(' ') + check.remedy);
     }
-    std::fflush(stdout);
 }
 
 void PrintJson(const DoctorChecks &checks, bool allPassed)
@@ -120,10 +114,7 @@ void PrintJson(const DoctorChecks &checks, bool allPassed)
             {QStringLiteral("ok"), check.ok},
             {QStringLiteral("found"), check.found},
             {QStringLiteral("remedy"), check.ok ? QJsonValue() : QJsonValue(check.remedy)}});
-    const QJsonObject object{{QStringLiteral("ok"), allPassed}, {QStringLiteral("checks"), list}};
-    std::fputs(QJsonDocument(object).toJson(QJsonDocument::Compact).constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    PrintJsonLine(QJsonObject{{QStringLiteral("ok"), allPassed}, {QStringLiteral("checks"), list}});
 }
 
 // One presence probe of the remembered address, as Test Wi-Fi makes it: TCP,

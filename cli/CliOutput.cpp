@@ -7,7 +7,6 @@
 #include "host/SsidText.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 
 #include <cstdio>
 
@@ -33,12 +32,6 @@ QString InterfaceName(TActiveInterface active)
         break;
     }
     return QStringLiteral("none");
-}
-
-void PrintLine(const QString &line)
-{
-    std::fputs(TerminalText(line).constData(), stdout);
-    std::fputc('\n', stdout);
 }
 
 } // namespace
@@ -70,9 +63,7 @@ QJsonObject CliOutput::common(TerminalHost &host, bool ok) const
 
 void CliOutput::printJson(const QJsonObject &object) const
 {
-    std::fputs(QJsonDocument(object).toJson(QJsonDocument::Compact).constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    PrintJsonLine(object);
 }
 
 void CliOutput::printPorts(TerminalHost &host, const QList<Port> &ports) const
@@ -91,7 +82,6 @@ void CliOutput::printPorts(TerminalHost &host, const QList<Port> &ports) const
     for (const Port &port : ports)
         PrintLine(port.entry + QLatin1Char('\t') + QString::number(port.number) +
                   QLatin1Char('\t') + port.device);
-    std::fflush(stdout);
 }
 
 void CliOutput::printStatus(TerminalHost &host, const NetworkRecord &record) const
@@ -124,7 +114,6 @@ void CliOutput::printStatus(TerminalHost &host, const NetworkRecord &record) con
     PrintLine(QStringLiteral("Arvik-60: ") + yesNo(record.arvik60));
     PrintLine(QStringLiteral("Protocol: ") + protocol);
     PrintLine(QStringLiteral("Active interface: ") + active);
-    std::fflush(stdout);
 }
 
 void CliOutput::printEnd(TerminalHost &host, bool ok,

@@ -12,7 +12,6 @@
 
 #include <QEventLoop>
 #include <QHash>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSocketNotifier>
 
@@ -85,21 +84,13 @@ bool Print(const PortEvent &event, bool json)
 {
     const Port &port = event.port;
     const QString name = event.added ? QStringLiteral("added") : QStringLiteral("removed");
-    QByteArray line;
-    if (json) {
-        line = QJsonDocument(QJsonObject{{QStringLiteral("event"), name},
+    if (json)
+        return PrintJsonLine(QJsonObject{{QStringLiteral("event"), name},
                                          {QStringLiteral("name"), port.entry},
                                          {QStringLiteral("number"), port.number},
-                                         {QStringLiteral("device"), port.device}})
-                   .toJson(QJsonDocument::Compact);
-    } else {
-        line = TerminalText(name + QLatin1Char('\t') + port.entry + QLatin1Char('\t') +
-                            QString::number(port.number) + QLatin1Char('\t') + port.device);
-    }
-    line += '\n';
-    // At once, line by line: a script is waiting for it.
-    return std::fwrite(line.constData(), 1, size_t(line.size()), stdout) == size_t(line.size()) &&
-           std::fflush(stdout) == 0;
+                                         {QStringLiteral("device"), port.device}});
+    return PrintLine(name + QLatin1Char('\t') + port.entry + QLatin1Char('\t') +
+                     QString::number(port.number) + QLatin1Char('\t') + port.device);
 }
 
 } // namespace

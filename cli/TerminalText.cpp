@@ -2,6 +2,10 @@
 
 #include "host/SsidText.h"
 
+#include <QJsonDocument>
+
+#include <cstdio>
+
 namespace {
 
 // Tab stays: it moves the cursor only, and separates the columns of `ports`.
@@ -24,6 +28,27 @@ QByteArray TerminalText(const QString &line)
             shown += c;
     }
     return shown.toLocal8Bit();
+}
+
+namespace {
+
+bool WriteLine(QByteArray line)
+{
+    line += '\n';
+    return std::fwrite(line.constData(), 1, size_t(line.size()), stdout) == size_t(line.size()) &&
+           std::fflush(stdout) == 0;
+}
+
+} // namespace
+
+bool PrintLine(const QString &line)
+{
+    return WriteLine(TerminalText(line));
+}
+
+bool PrintJsonLine(const QJsonObject &object)
+{
+    return WriteLine(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 QStringList ArgumentsFromBytes(int argc, char *argv[])

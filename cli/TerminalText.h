@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +10,12 @@
 // point chooses its SSID); raw, an escape sequence in one could retitle or
 // clear the user's terminal.
 QByteArray TerminalText(const QString &line);
+
+// One line on standard output, at once (a script may be waiting for it): as
+// TerminalText shows it, or one JSON object. False when it could not be
+// written (nobody reads any more).
+bool PrintLine(const QString &line);
+bool PrintJsonLine(const QJsonObject &object);
 
 // The program's arguments byte for byte: each as the SSID of those bytes
 // would be held (host/SsidText.h), so a --network name that is not UTF-8, or

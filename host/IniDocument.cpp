@@ -65,18 +65,13 @@ bool IsUtf8(QByteArrayView bytes)
     return !utf8.hasError();
 }
 
-bool IsBlank(char16_t u)
-{
-    return u == u' ' || u == u'\t' || u == u'\r' || u == u'\n' || u == u'\v' || u == u'\f';
-}
-
 QString Trimmed(const QString &text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && IsBlank(text[begin].unicode()))
+    while (begin < end && IniDocument::IsBlank(text[begin].unicode()))
         ++begin;
-    while (end > begin && IsBlank(text[end - 1].unicode()))
+    while (end > begin && IniDocument::IsBlank(text[end - 1].unicode()))
         --end;
     return text.mid(begin, end - begin);
 }
@@ -128,6 +123,11 @@ std::optional<QString> HeaderName(const QString &content)
 }
 
 } // namespace
+
+bool IniDocument::IsBlank(char16_t u)
+{
+    return u == u' ' || u == u'\t' || u == u'\r' || u == u'\n' || u == u'\v' || u == u'\f';
+}
 
 IniDocument::IniDocument(QByteArray bytes) : m_bytes(std::move(bytes))
 {

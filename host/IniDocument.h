@@ -43,6 +43,9 @@ public:
     void setValue(const QString &section, const QString &key, const QString &value);
     QByteArray toBytes() const { return m_bytes; }
 
+    // What the file trims from the ends of names and values.
+    static bool IsBlank(char16_t u);
+
 private:
     enum class Encoding
     {

@@ -1,5 +1,6 @@
 #include "host/SsidSection.h"
 
+#include "host/IniDocument.h"
 #include "host/SsidText.h"
 
 namespace {
@@ -11,11 +12,6 @@ constexpr char kBytesPrefix[] = "Escaped Wi-Fi name (bytes hex) ";
 static_assert(sizeof(kUtf8Prefix) - 1 + 2 > 32, "escaped names must outgrow SSIDs");
 static_assert(sizeof(kBytesPrefix) - 1 + 2 > 32, "escaped names must outgrow SSIDs");
 
-bool IsBlank(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f';
-}
-
 // Whether the name cannot stand in a header as it is: a line break or zero
 // character would break the line, and the file trims blanks at a name's ends,
 // so " Lab" would meet "Lab".
@@ -25,7 +21,8 @@ bool CannotStandAsIs(const QString &ssid)
         if (c == u'\n' || c == u'\r' || c == u'\0')
             return true;
     }
-    return !ssid.isEmpty() && (IsBlank(ssid.front()) || IsBlank(ssid.back()));
+    return !ssid.isEmpty() && (IniDocument::IsBlank(ssid.front().unicode()) ||
+                               IniDocument::IsBlank(ssid.back().unicode()));
 }
 
 QString Hex(const QByteArray &bytes)

@@ -3,6 +3,7 @@
 #include "app/QuitEvents.h"
 #include "app/StartupTrace.h"
 #include "host/EndRequests.h"
+#include "host/NetworkNameSource.h"
 #include "ui/AppState.h"
 #include "ui/MainForm.h"
 #include "ui/ProgramWindows.h"
@@ -16,6 +17,10 @@ int RunApplication(const HostServices &services)
     QApplication::setQuitOnLastWindowClosed(false);
     AppState state;
 
+    // The Wi-Fi name is asked for while the windows are built; the settings
+    // load, which needs it, takes the answer.
+    if (services.networkName)
+        services.networkName->startLookup();
     ProgramWindows windows(state, services);
 
     // The loop ends with exit(), not quit(): quit() would first offer every open

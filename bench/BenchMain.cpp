@@ -74,9 +74,9 @@ QList<StartupResult> measureStartup(int runs)
         StartupResult result;
     };
     QList<Program> programs{
-        {QStringLiteral(ZORVEX_PROGRAM), {QStringLiteral("zorvex"), {}, {}}},
-        {QStringLiteral(REFERENCE_PROGRAM), {QStringLiteral("reference window"), {}, {}}},
-        {QStringLiteral(BARE_PROGRAM), {QStringLiteral("bare window"), {}, {}}},
+        {QStringLiteral(ZORVEX_PROGRAM), {QStringLiteral("zorvex"), {}, {}, {}, false}},
+        {QStringLiteral(REFERENCE_PROGRAM), {QStringLiteral("reference window"), {}, {}, {}, false}},
+        {QStringLiteral(BARE_PROGRAM), {QStringLiteral("bare window"), {}, {}, {}, false}},
     };
     constexpr int SettleMs = 1000;
     QSize size(372, 348); // the bare window takes the program's size

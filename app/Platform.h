@@ -24,3 +24,6 @@ struct Platform
 
 // One definition per platform (PlatformLinux.cpp, PlatformWindows.cpp).
 std::unique_ptr<Platform> MakePlatform();
+
+// Before the application object: what the platform must settle first.
+void PrepareProcess();

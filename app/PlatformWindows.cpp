@@ -7,3 +7,5 @@ std::unique_ptr<Platform> MakePlatform()
     platform->setHelp(std::make_unique<HelpViewerWindows>());
     return platform;
 }
+
+void PrepareProcess() {}

@@ -3,6 +3,7 @@
 #include "app/QuitEvents.h"
 #include "app/StartupTrace.h"
 #include "host/EndRequests.h"
+#include "host/NetworkNameSource.h"
 #include "ui/AppState.h"
 #include "ui/MainForm.h"
 #include "ui/ProgramWindows.h"
@@ -16,7 +17,15 @@ int RunApplication(const HostServices &services)
     QApplication::setQuitOnLastWindowClosed(false);
     AppState state;
 
+    // The Wi-Fi name is asked for while the windows are built; the settings
+    // load, which needs it, takes the answer. Asked again once they are
+    // built, for the start-up check, which takes that answer as the window
+    // comes up.
+    if (services.networkName)
+        services.networkName->startLookup();
     ProgramWindows windows(state, services);
+    if (services.networkName)
+        services.networkName->startLookup();
 
     // The loop ends with exit(), not quit(): quit() would first offer every open
     // window a close event, and the settings dialog refuses to close when its

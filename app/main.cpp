@@ -7,6 +7,7 @@
 
 int main(int argc, char *argv[])
 {
+    PrepareProcess();
     QApplication app(argc, argv);
     // The application's title, used by its message boxes. Not the display name:
     // that would be appended to every window's caption.

@@ -11,11 +11,14 @@
 #include "Report.h"
 #include "StartupCost.h"
 
+#include "host/PortListLinux.h"
 #include "link/AskedWaits.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSerialPortInfo>
 #include <QTextStream>
 
 #include <optional>
@@ -71,9 +74,9 @@ QList<StartupResult> measureStartup(int runs)
         StartupResult result;
     };
     QList<Program> programs{
-        {QStringLiteral(ZORVEX_PROGRAM), {QStringLiteral("zorvex"), {}, {}}},
-        {QStringLiteral(REFERENCE_PROGRAM), {QStringLiteral("reference window"), {}, {}}},
-        {QStringLiteral(BARE_PROGRAM), {QStringLiteral("bare window"), {}, {}}},
+        {QStringLiteral(ZORVEX_PROGRAM), {QStringLiteral("zorvex"), {}, {}, {}, false}},
+        {QStringLiteral(REFERENCE_PROGRAM), {QStringLiteral("reference window"), {}, {}, {}, false}},
+        {QStringLiteral(BARE_PROGRAM), {QStringLiteral("bare window"), {}, {}, {}, false}},
     };
     constexpr int SettleMs = 1000;
     QSize size(372, 348); // the bare window takes the program's size
@@ -105,10 +108,48 @@ QList<StartupResult> measureStartup(int runs)
         for (qsizetype i = 0; i < programs.size(); ++i)
             once(programs[(run + i) % programs.size()], true);
     }
+    // Then one start of each under strace, for its system calls.
     QList<StartupResult> results;
-    for (const Program &p : programs)
+    for (Program &p : programs) {
+        QStringList arguments;
+        if (p.path == QLatin1String(BARE_PROGRAM))
+            arguments << QString::number(size.width()) << QString::number(size.height());
+        QString error;
+        p.result.traced = TraceStartup(p.path, arguments, p.result.trace, error);
+        if (!p.result.traced)
+            p.result.problems << p.result.name + QStringLiteral(" traced start-up: ") + error;
         results << p.result;
+    }
     return results;
+}
+
+QString ListText(const QList<SystemPortInfo> &present)
+{
+    return PortListLinux::systemPorts(present).join(QStringLiteral(", "));
+}
+
+// The program's port enumeration against QSerialPortInfo's, taking turns.
+PortEnumeration measurePorts(int runs)
+{
+    PortEnumeration result;
+    QList<double> own;
+    QList<double> qt;
+    QElapsedTimer clock;
+    for (int run = 0; run < runs; ++run) {
+        clock.start();
+        result.ownList = ListText(PortListLinux::availablePorts());
+        own << clock.nsecsElapsed() / 1e6;
+        clock.start();
+        QList<SystemPortInfo> present;
+        for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+            present.append({info.portName(), info.description(), info.manufacturer()});
+        result.qtList = ListText(present);
+        qt << clock.nsecsElapsed() / 1e6;
+    }
+    result.runs = runs;
+    result.ownMs = Median(own);
+    result.qtMs = Median(qt);
+    return result;
 }
 
 // A count of runs: a whole decimal number of at least 1, or nothing.
@@ -179,10 +220,13 @@ int main(int argc, char *argv[])
         AskedWaits::setEnabled(false);
     }
     QList<StartupResult> startup;
-    if (!parser.isSet(noStartup))
+    PortEnumeration ports;
+    if (!parser.isSet(noStartup)) {
         startup = measureStartup(*starts);
+        ports = measurePorts(20);
+    }
 
-    const QString text = ReportText(operations, startup, machine, *runs);
+    const QString text = ReportText(operations, startup, ports, machine, *runs);
     if (parser.isSet(out)) {
         QFile file(parser.value(out));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||

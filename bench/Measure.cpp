@@ -82,7 +82,8 @@ Sample Measure(const std::function<void()> &act, const std::function<bool()> &do
         longestGap = std::max(longestGap, gap);
         // The steal counter moves in whole ticks (10 ms): never take off more
         // than the gap itself.
-        const qint64 notRun = std::max<qint64>(queued - lastQueued, 0) + stolenOver(stolen, processor);
+        const qint64 notRun =
+            std::max<qint64>(queued - lastQueued, 0) + stolenOver(stolen, processor);
         const qint64 own = std::max<qint64>(gap - notRun, 0);
         if (own > longestOwnGap) {
             longestOwnGap = own;

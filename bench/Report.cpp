@@ -120,7 +120,7 @@ MachineNotes ReadMachine()
 }
 
 QString ReportText(const QList<OperationResult> &operations, const QList<StartupResult> &startup,
-                   const MachineNotes &machine, int runs)
+                   const PortEnumeration &ports, const MachineNotes &machine, int runs)
 {
     QString out;
     out += QStringLiteral("# Benchmarks\n\n");
@@ -210,7 +210,7 @@ QString ReportText(const QList<OperationResult> &operations, const QList<Startup
     }
 
     if (!startup.isEmpty())
-        out += StartupReportText(startup, problems);
+        out += StartupReportText(startup, ports, problems);
 
     out += QStringLiteral("\n## Machine\n\n");
     for (const QString &fact : machine.facts)

@@ -20,6 +20,19 @@ struct StartupResult
     QString name;
     QList<StartupSample> samples;
     QStringList problems;
+    StartupTrace trace; // one start under strace
+    bool traced = false;
+};
+
+// The serial-port enumeration the program does at start-up against
+// QSerialPortInfo's, on this machine.
+struct PortEnumeration
+{
+    int runs = 0;
+    double ownMs = 0; // median of PortListLinux::availablePorts()
+    double qtMs = 0;  // median of QSerialPortInfo::availablePorts()
+    QString ownList;  // what the settings dialog would list from each
+    QString qtList;
 };
 
 // What the machine is and what else ran on it, read at the start and the end.
@@ -30,7 +43,7 @@ struct MachineNotes
     QStringList busyAtEnd;
     QString loadAtStart;
     QString loadAtEnd;
-    QString note; // from the command line
+    QString note;                // from the command line
     double stolenAtStartMs = -1; // the hypervisor's steal so far, all processors
     QElapsedTimer clock;         // since the start
 };
@@ -44,4 +57,4 @@ QStringList BusyProcesses();
 // The Markdown document: a table of the operations, one of the start-up, the
 // targets and the machine.
 QString ReportText(const QList<OperationResult> &operations, const QList<StartupResult> &startup,
-                   const MachineNotes &machine, int runs);
+                   const PortEnumeration &ports, const MachineNotes &machine, int runs);

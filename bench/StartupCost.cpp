@@ -1,12 +1,14 @@
 #include "StartupCost.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -29,17 +31,59 @@ qint64 peakResidentKb(qint64 pid)
     return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
+// A new settings folder holding StartupSettings(), and the environment that
+// points the program at it.
+QProcessEnvironment StartupEnvironment(const QTemporaryDir &config)
+{
+    const QString dir = QDir(config.path()).filePath(QStringLiteral("Tarvelle/Zorvex"));
+    QDir().mkpath(dir);
+    QFile ini(QDir(dir).filePath(QStringLiteral("Zorva.ini")));
+    if (ini.open(QIODevice::WriteOnly))
+        ini.write(StartupSettings());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zorvex.app.info=true"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    return env;
+}
+
 } // namespace
+
+QString OpenKind(const QByteArray &path)
+{
+    const std::pair<const char *, const char *> kinds[] = {{"/plugins/", "Qt plug-ins"},
+                                                           {".so", "libraries"},
+                                                           {"/sys/", "sysfs"},
+                                                           {"/run/udev", "udev records"},
+                                                           {"/dev/", "devices"},
+                                                           {"font", "fonts"},
+                                                           {"Zorva.ini", "settings file"},
+                                                           {"/Tarvelle", "settings folder"},
+                                                           {"/icons/", "icons and themes"},
+                                                           {"/locale", "locale"},
+                                                           {"/proc/", "proc"},
+                                                           {"/etc/", "system settings (/etc)"},
+                                                           {"X11", "X11 data"},
+                                                           {"/.Xauthority", "X11 data"},
+                                                           {"/share/mime", "MIME data"}};
+    for (const auto &[marker, kind] : kinds) {
+        if (path.contains(marker))
+            return QLatin1String(kind);
+    }
+    return QStringLiteral("other");
+}
+
+QByteArray StartupSettings()
+{
+    return "[Dome AP]\r\nComPort=0\r\nHostStr=127.0.0.1\r\nPort=54372\r\nActive=WiFi\r\n"
+           "Autoscan=0\r\nArvik-60=0\r\nProtocol=0\r\n";
+}
 
 bool RunStartup(const QString &program, const QStringList &arguments, int settleMs,
                 StartupSample &sample, QString &error)
 {
-    QTemporaryDir config; // a new user: no settings yet
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zorvex.app.info=true"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    const QTemporaryDir config;
     QProcess process;
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(StartupEnvironment(config));
     process.setProcessChannelMode(QProcess::SeparateChannels);
 
     const qint64 started = steadyNs();
@@ -82,5 +126,56 @@ bool RunStartup(const QString &program, const QStringList &arguments, int settle
         error = QStringLiteral("could not read the peak memory");
         return false;
     }
+    return true;
+}
+
+bool TraceStartup(const QString &program, const QStringList &arguments, StartupTrace &trace,
+                  QString &error)
+{
+    const QTemporaryDir config;
+    const QString log = QDir(config.path()).filePath(QStringLiteral("strace.log"));
+    QProcess process;
+    process.setProcessEnvironment(StartupEnvironment(config));
+    process.start(QStringLiteral("strace"),
+                  QStringList{QStringLiteral("-f"), QStringLiteral("-e"),
+                              QStringLiteral("trace=openat,execve,write"), QStringLiteral("-s"),
+                              QStringLiteral("80"), QStringLiteral("-o"), log, program} +
+                      arguments);
+    if (!process.waitForStarted(10000)) {
+        error = QStringLiteral("strace: ") + process.errorString();
+        return false;
+    }
+    QByteArray output;
+    const QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired() && process.state() == QProcess::Running &&
+           !output.contains("main window shown")) {
+        process.waitForReadyRead(100);
+        output += process.readAllStandardError();
+    }
+    process.terminate(); // strace passes it on
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+    QFile file(log);
+    if (!output.contains("main window shown") || !file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("no start-up line under strace");
+        return false;
+    }
+    trace = {};
+    int programs = 0;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        if (line.contains("main window shown"))
+            break;
+        if (line.contains(" openat(")) {
+            ++trace.opens;
+            const int quote = line.indexOf('"');
+            ++trace
+                  .opensBy[OpenKind(line.mid(quote + 1, line.indexOf('"', quote + 1) - quote - 1))];
+        } else if (line.contains(" execve(") && !line.contains("= -1"))
+            ++programs;
+    }
+    trace.processes = std::max(0, programs - 1); // its own start
     return true;
 }

@@ -7,7 +7,8 @@
 #include <unistd.h>
 
 StolenTime::StolenTime()
-    : m_fd(::open("/proc/stat", O_RDONLY | O_CLOEXEC)), m_nsPerTick(1000000000 / ::sysconf(_SC_CLK_TCK))
+    : m_fd(::open("/proc/stat", O_RDONLY | O_CLOEXEC)),
+      m_nsPerTick(1000000000 / ::sysconf(_SC_CLK_TCK))
 {
 }
 

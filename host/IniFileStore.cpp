@@ -3,6 +3,7 @@
 #include "host/FolderOwner.h"
 #include "host/HostLog.h"
 #include "host/IniDocument.h"
+#include "host/IniSnapshot.h"
 #include "host/SettingsFileLock.h"
 #include "host/SettingsWriteError.h"
 
@@ -106,10 +107,20 @@ IniFileStore::IniFileStore(QString path, qint64 maxBytes, int lockWaitMs)
 QString IniFileStore::readString(const QString &section, const QString &key,
                                  const QString &defaultValue)
 {
+    return IniDocument(readBytes()).value(section, key).value_or(defaultValue);
+}
+
+std::unique_ptr<ProfileKeyReader> IniFileStore::readWhole()
+{
+    return std::make_unique<IniSnapshot>(readBytes());
+}
+
+QByteArray IniFileStore::readBytes() const
+{
     // Only a regular file: opening a named pipe, say, could wait forever.
     QFile file(m_path);
     if (!QFileInfo(m_path).isFile() || !file.open(QIODevice::ReadOnly))
-        return defaultValue; // no file yet, or none that can be read: all defaults
+        return {}; // no file yet, or none that can be read: all defaults
     // In pieces: a single read(m_maxBytes) would claim the whole limit first.
     QByteArray bytes;
     while (bytes.size() < m_maxBytes) {
@@ -118,7 +129,7 @@ QString IniFileStore::readString(const QString &section, const QString &key,
             break;
         bytes += piece;
     }
-    return IniDocument(bytes).value(section, key).value_or(defaultValue);
+    return bytes;
 }
 
 void IniFileStore::writeString(const QString &section, const QString &key, const QString &value)

@@ -2,6 +2,7 @@
 
 #include "host/ProfileStore.h"
 
+#include <QByteArray>
 #include <QString>
 
 struct stat;
@@ -34,11 +35,14 @@ public:
                        const QString &defaultValue) override;
     void writeString(const QString &section, const QString &key, const QString &value) override;
     void writeKeys(const QString &section, const ProfileEntries &entries) override;
+    std::unique_ptr<ProfileKeyReader> readWhole() override;
 
     QString path() const { return m_path; }
     static QString savingPathFor(const QString &settingsPath);
 
 private:
+    // The file's bytes up to maxBytes; empty when there is no file to read.
+    QByteArray readBytes() const;
     void writeWhole(const QByteArray &bytes, const struct stat *old);
 
     QString m_path;

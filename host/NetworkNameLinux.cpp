@@ -17,10 +17,25 @@ namespace {
 
 using namespace NetworkManagerNames;
 
+template <typename T> std::optional<T> Typed(const QVariant &value)
+{
+    if (value.metaType() != QMetaType::fromType<T>())
+        return std::nullopt;
+    return value.value<T>();
+}
+
+// The path, when it names an object ("/" names none).
+std::optional<QString> NamedObject(const std::optional<QDBusObjectPath> &path)
+{
+    if (!path || path->path().isEmpty() || path->path() == QLatin1String("/"))
+        return std::nullopt;
+    return path->path();
+}
+
 constexpr uint kDeviceTypeWifi = 2;
 constexpr uint kDeviceStateActivated = 100;
 constexpr int kMaxSsidBytes = 32;
-// One question makes about six calls; a service that answers each one just
+// One question makes about four calls; a service that answers each one just
 // before its time-out still cannot hold the window longer than this many.
 constexpr int kCallsPerQuestion = 4;
 
@@ -46,6 +61,21 @@ public:
         return list.value();
     }
 
+    // All properties of one interface of an object, in one call.
+    std::optional<QVariantMap> properties(const QString &path, const QString &iface)
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(Service, path, PropertiesIface,
+                                                              QStringLiteral("GetAll"));
+        message << iface;
+        const auto reply = call(message);
+        if (!reply)
+            return std::nullopt;
+        const QDBusReply<QVariantMap> map(*reply);
+        if (!map.isValid())
+            return std::nullopt;
+        return map.value();
+    }
+
     // A property of the expected type; nothing when the call fails or the
     // value has another type.
     template <typename T>
@@ -60,20 +90,14 @@ public:
         const QDBusReply<QDBusVariant> wrapped(*reply);
         if (!wrapped.isValid())
             return std::nullopt;
-        const QVariant value = wrapped.value().variant();
-        if (value.metaType() != QMetaType::fromType<T>())
-            return std::nullopt;
-        return value.value<T>();
+        return Typed<T>(wrapped.value().variant());
     }
 
     // An object path that names an object ("/" names none).
     std::optional<QString> objectPath(const QString &path, const QString &iface,
                                       const QString &name)
     {
-        const auto value = property<QDBusObjectPath>(path, iface, name);
-        if (!value || value->path().isEmpty() || value->path() == QLatin1String("/"))
-            return std::nullopt;
-        return value->path();
+        return NamedObject(property<QDBusObjectPath>(path, iface, name));
     }
 
 private:
@@ -113,8 +137,22 @@ NetworkManagerName::NetworkManagerName(QDBusConnection bus, int callTimeoutMs)
 {
 }
 
+NetworkManagerName::~NetworkManagerName()
+{
+    if (m_pending.valid())
+        m_pending.wait(); // bounded by the question's deadline
+}
+
+void NetworkManagerName::startLookup()
+{
+    if (!m_pending.valid())
+        m_pending = std::async(std::launch::async, [this] { return ask(false); });
+}
+
 QString NetworkManagerName::GetNetworkSSID()
 {
+    if (m_pending.valid())
+        return m_pending.get().ssid;
     return ask(false).ssid;
 }
 
@@ -136,8 +174,10 @@ NetworkManagerName::Status NetworkManagerName::ask(bool withInterface)
     status.manager = true;
 
     for (const QDBusObjectPath &device : *devices) {
+        // The device's own properties in one call.
+        const auto facts = query.properties(device.path(), DeviceIface);
         const auto type =
-            query.property<uint>(device.path(), DeviceIface, QStringLiteral("DeviceType"));
+            facts ? Typed<uint>(facts->value(QStringLiteral("DeviceType"))) : std::nullopt;
         if (!type)
             return status;
         if (*type != kDeviceTypeWifi)
@@ -147,17 +187,15 @@ NetworkManagerName::Status NetworkManagerName::ask(bool withInterface)
         status.wifiDevice = true;
         if (withInterface)
             status.interface =
-                query.property<QString>(device.path(), DeviceIface, QStringLiteral("Interface"))
-                    .value_or(QString());
-        const auto state =
-            query.property<uint>(device.path(), DeviceIface, QStringLiteral("State"));
+                Typed<QString>(facts->value(QStringLiteral("Interface"))).value_or(QString());
+        const auto state = Typed<uint>(facts->value(QStringLiteral("State")));
         if (!state || *state != kDeviceStateActivated)
             return status;
         auto accessPoint =
             query.objectPath(device.path(), WirelessIface, QStringLiteral("ActiveAccessPoint"));
         if (!accessPoint) {
-            const auto active =
-                query.objectPath(device.path(), DeviceIface, QStringLiteral("ActiveConnection"));
+            const auto active = NamedObject(
+                Typed<QDBusObjectPath>(facts->value(QStringLiteral("ActiveConnection"))));
             if (active)
                 accessPoint =
                     query.objectPath(*active, ActiveIface, QStringLiteral("SpecificObject"));

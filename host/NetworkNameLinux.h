@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QDBusConnection>
 
+#include <future>
+
 // The Wi-Fi name as NetworkManager reports it over D-Bus. Only the first device
 // of type Wi-Fi in NetworkManager's device list is examined: when it is
 // activated, the name is the SSID of its access point (the device's
@@ -21,7 +23,10 @@ public:
 
     explicit NetworkManagerName(QDBusConnection bus = QDBusConnection::systemBus(),
                                 int callTimeoutMs = DefaultCallTimeoutMs);
+    ~NetworkManagerName() override;
     QString GetNetworkSSID() override;
+    // The question runs on a thread of its own, with the same bounds.
+    void startLookup() override;
 
     // How far the answer got, for a check of this computer.
     struct Status
@@ -40,6 +45,7 @@ private:
 
     QDBusConnection m_bus;
     int m_callTimeoutMs;
+    std::future<Status> m_pending;
 };
 
 // SSID bytes as text, losing no byte (SsidFromBytes): at most 32 bytes,

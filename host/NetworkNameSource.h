@@ -11,4 +11,10 @@ class NetworkNameSource
 public:
     virtual ~NetworkNameSource() = default;
     virtual QString GetNetworkSSID() = 0;
+
+    // Starts asking now, for a caller that has other work to do first: the
+    // next GetNetworkSSID takes this answer (waiting for it when it is not
+    // there yet) instead of asking again. Calls after that ask afresh. By
+    // default nothing is started and that call simply asks.
+    virtual void startLookup() {}
 };

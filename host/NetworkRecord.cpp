@@ -13,7 +13,8 @@ const QString kAutoscan = QStringLiteral("Autoscan");
 const QString kArvik60 = QStringLiteral("Arvik-60");
 const QString kProtocol = QStringLiteral("Protocol");
 
-int ReadInteger(ProfileStore &store, const QString &section, const QString &key, int defaultValue)
+int ReadInteger(ProfileKeyReader &store, const QString &section, const QString &key,
+                int defaultValue)
 {
     return WholeInteger(store.readString(section, key, QString())).value_or(defaultValue);
 }
@@ -31,7 +32,7 @@ TActiveInterface ActiveFromText(const QString &text)
     return aiNone;
 }
 
-bool ReadBool(ProfileStore &store, const QString &section, const QString &key)
+bool ReadBool(ProfileKeyReader &store, const QString &section, const QString &key)
 {
     return ReadInteger(store, section, key, 0) != 0;
 }
@@ -43,8 +44,11 @@ QString BoolText(bool value)
 
 } // namespace
 
-NetworkRecord LoadNetworkRecord(ProfileStore &store, const QString &ssid)
+NetworkRecord LoadNetworkRecord(ProfileStore &source, const QString &ssid)
 {
+    // One reading of the file for all keys, where the store offers it.
+    const std::unique_ptr<ProfileKeyReader> whole = source.readWhole();
+    ProfileKeyReader &store = whole ? *whole : source;
     const QString section = SectionNameForSsid(ssid);
     NetworkRecord record;
     record.comPort = ReadInteger(store, section, kComPort, 0);

@@ -21,7 +21,8 @@ struct NetworkRecord
     int protocol = -1;                // "Protocol": the protocol selector's index
 };
 
-// Reads, in this order, ComPort, HostStr, Port, Active, Autoscan, Arvik-60 and
+// Reads, from one reading of the file where the store offers it (readWhole),
+// in this order, ComPort, HostStr, Port, Active, Autoscan, Arvik-60 and
 // Protocol from the network's section. Integers must be the whole value (an
 // optional sign, then decimal digits, or hex digits after "$" or "0x");
 // anything else gives the default. Booleans are integers that are not 0.

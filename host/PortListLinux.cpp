@@ -2,9 +2,9 @@
 
 #include "host/HostLog.h"
 #include "host/SerialDevice.h"
+#include "host/SysfsSerialPorts.h"
 
 #include <QDir>
-#include <QSerialPortInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -85,11 +85,7 @@ QStringList PortListLinux::systemPorts(const QList<SystemPortInfo> &present)
 
 QList<SystemPortInfo> PortListLinux::availablePorts()
 {
-    QList<SystemPortInfo> present;
-    const auto ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo &info : ports)
-        present.append({info.portName(), info.description(), info.manufacturer()});
-    return present;
+    return SysfsSerialPorts(QStringLiteral("/"));
 }
 
 QStringList PortListLinux::serialPorts() const

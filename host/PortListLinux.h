@@ -23,7 +23,7 @@ class PortListLinux : public PortListSource
 public:
     using PresentPorts = std::function<QList<SystemPortInfo>()>;
 
-    // present defaults to what QSerialPortInfo finds; tests hand in their own.
+    // present defaults to availablePorts(); tests hand in their own.
     explicit PortListLinux(QString portsDir, PresentPorts present = {});
     QStringList serialPorts() const override;
 
@@ -31,7 +31,7 @@ public:
     QStringList mappedPorts() const;
     static QStringList systemPorts(const QList<SystemPortInfo> &present);
 
-    // The devices QSerialPortInfo sees now.
+    // The devices of the table present now (SysfsSerialPorts of this system).
     static QList<SystemPortInfo> availablePorts();
 
 private:

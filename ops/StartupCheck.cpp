@@ -88,7 +88,8 @@ OperationOutcome RunStartupCheck(OperationHost &host)
     if (!guard.entered())
         return OperationOutcome::Refused;
 
-    if (host.GetNetworkSSID().isEmpty()) {
+    const QString network = host.GetNetworkSSID();
+    if (network.isEmpty()) {
         host.inform(QStringLiteral("Connect to Zorvex Wi-Fi network"));
         host.endProgram();
         return OperationOutcome::NoNetwork;
@@ -96,7 +97,7 @@ OperationOutcome RunStartupCheck(OperationHost &host)
 
     host.setProtocolEnabled(true);
     host.clearLog();
-    host.log(QStringLiteral("Connected to ") + SsidForDisplay(host.GetNetworkSSID()));
+    host.log(QStringLiteral("Connected to ") + SsidForDisplay(network));
     host.logBlank();
     host.refresh();
 

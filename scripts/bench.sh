@@ -32,5 +32,7 @@ fi
 out=docs/benchmarks.md
 for arg in "$@"; do [ "$arg" != --out ] || out=""; done
 export ZORVEX_PYTHON=/usr/bin/python3
-./build-bench/bench/zorvex-bench ${out:+--out "$out"} "$@"
+# A session bus, as every desktop has one; the stand-in NetworkManager gets a
+# private system bus from the benchmark itself.
+dbus-run-session -- ./build-bench/bench/zorvex-bench ${out:+--out "$out"} "$@"
 [ -z "$out" ] || echo "Written: $out"

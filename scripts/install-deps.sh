@@ -3,6 +3,8 @@
 # (mingw-w64 and Wine build and run the Windows code's tests; the desktop
 # validators, dpkg-dev and file check the installation and build the .deb; Xvfb
 # shows the windows to the screenshot check; procps gives the benchmark ps;
+# strace counts what the program does before its window shows, in a test and
+# the benchmark;
 # libsm-dev and libice-dev build the tests' small session manager, which logs
 # the program out; fp-utils-3.2.2's chmcmd compiles the Windows help file
 # Zorva.chm, and libchm-bin reads it back in its test; clang and
@@ -17,7 +19,7 @@ packages=(
   dbus dbus-daemon python3 python3-dbus python3-dbusmock
   g++-mingw-w64-x86-64-posix wine wine64
   desktop-file-utils appstream dpkg-dev file
-  xvfb xauth procps
+  xvfb xauth procps strace
   libsm-dev libice-dev
   fp-utils-3.2.2 libchm-bin
   clang libclang-rt-14-dev

@@ -175,10 +175,15 @@ void TSettingsForm::fillPortList()
 void TSettingsForm::showEvent(QShowEvent *event)
 {
     // Devices plugged in since the last showing are listed; what the user or the
-    // settings put in the port box stays.
-    const QString text = cbComPort->currentText();
-    fillPortList();
-    cbComPort->setEditText(text);
+    // settings put in the port box stays. The start-up check shows the dialog
+    // moments after its creation read the list: that reading serves.
+    const bool startupShowing = !m_shownBefore && m_state.OperationRunning;
+    m_shownBefore = true;
+    if (!startupShowing) {
+        const QString text = cbComPort->currentText();
+        fillPortList();
+        cbComPort->setEditText(text);
+    }
     QDialog::showEvent(event);
 }
 

@@ -92,4 +92,5 @@ private:
     AppState &m_state;
     HostServices m_services;
     bool m_destroyed = false;
+    bool m_shownBefore = false;
 };

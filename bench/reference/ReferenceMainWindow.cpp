@@ -96,11 +96,11 @@ void ReferenceMainWindow::showEvent(QShowEvent *event)
     if (!m_firstShowing)
         return;
     m_firstShowing = false;
-    // What the start-up check shows a new user, from the event loop as there.
+    // What the start-up check shows a user whose record says Wi-Fi with
+    // Autoscan off, from the event loop as there.
     QTimer::singleShot(0, this, [this] {
         m_log->setPlainText(QStringLiteral("Connected to Dome AP\n\n"
-                                           "No record of previous configuration being saved.\n"
-                                           "Check Settings\n\n"));
-        m_settings->show();
+                                           "Zorvex was previously connected to the \n"
+                                           "WiFi interface\n\n"));
     });
 }

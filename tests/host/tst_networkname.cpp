@@ -22,6 +22,7 @@ private Q_SLOTS:
     void devices();
     void accessPointRouteStandsAlone();
     void askedAfreshEachTime();
+    void startedLookupAnswersOnce();
     void malformedAnswers();
     void noNetworkManager();
     void hungNetworkManager();
@@ -199,6 +200,20 @@ void TestNetworkName::askedAfreshEachTime()
     // The first connection's access point property now says "/" again, so
     // this is the active connection's access point.
     QCOMPARE(name.GetNetworkSSID(), QStringLiteral("Second"));
+}
+
+void TestNetworkName::startedLookupAnswersOnce()
+{
+    const QString device = m_mock.addWifiDevice(QStringLiteral("wlan0"));
+    QVERIFY(!m_mock.connectWifi(device, "First").isEmpty());
+    NetworkManagerName name;
+    name.startLookup();
+    QCOMPARE(name.GetNetworkSSID(), QStringLiteral("First"));
+    // Taken once: the next call asks again.
+    QVERIFY(m_mock.disconnectWifi(device));
+    QCOMPARE(name.GetNetworkSSID(), QString());
+    // A lookup started and never taken ends with its object.
+    NetworkManagerName(QDBusConnection::systemBus()).startLookup();
 }
 
 void TestNetworkName::malformedAnswers()

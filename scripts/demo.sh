@@ -10,7 +10,7 @@
 # the one line that says what is starting (scripts/launch.sh sets it).
 #
 # zorvexctl reaches the demonstration only with its settings folder and private
-# bus: a second line names a file to source in another terminal, and --shell
+# bus: a line names a file to source in another terminal, and --shell
 # (before the simulator's arguments) runs a shell in that environment here;
 # leaving it ends the demonstration.
 set -euo pipefail

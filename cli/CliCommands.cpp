@@ -7,6 +7,9 @@ const QList<CliCommand> &CliCommands()
          QStringLiteral("the serial ports as the settings dialog lists them")},
         {QStringLiteral("status"), QString(),
          QStringLiteral("the current network and its remembered record")},
+        {QStringLiteral("set"),
+         QStringLiteral("[--com N] [--host H] [--port P] [--arvik60 on|off] [--autoscan on|off]"),
+         QStringLiteral("change the remembered record, as the settings dialog and Edit menu do")},
         {QStringLiteral("probe"), QString(),
          QStringLiteral("probe the remembered link, as the start-up check does"),
          CliOperation::Probe},
@@ -24,7 +27,7 @@ const QList<CliCommand> &CliCommands()
          QStringLiteral("swap the Wi-Fi protocol (Arvik-60)"), CliOperation::Swap, true},
         {QStringLiteral("reset"), QStringLiteral("[--yes]"),
          QStringLiteral("reset the controller's Wi-Fi part"), CliOperation::Reset, true},
-        {QStringLiteral("doctor"), QStringLiteral("[--probe]"),
+        {QStringLiteral("doctor"), QStringLiteral("[--probe] [--report FILE]"),
          QStringLiteral("check this computer for what keeps the controller from being found")},
     };
     return commands;

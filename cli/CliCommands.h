@@ -4,7 +4,7 @@
 #include <QString>
 
 // What a command runs on the controller, under the operation lock; None for
-// the commands that do not talk to it (ports, status, doctor).
+// the commands that do not talk to it (ports, status, set, doctor).
 enum class CliOperation
 {
     None,

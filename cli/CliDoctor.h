@@ -14,7 +14,9 @@ struct DoctorSetup
     QString network; // --network, else empty: the connected one
     bool json = false;
     bool probe = false;
+    QString reportFile; // --report: also write the report for a support request there
 };
 
-// 0 when every check passes, 1 otherwise, 130 when interrupted.
+// 0 when every check passes, 1 otherwise, 4 when the report cannot be
+// written, 130 when interrupted.
 int RunDoctor(const DoctorSetup &setup, const StopFlag &stop);

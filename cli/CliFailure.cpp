@@ -41,7 +41,8 @@ CliFailure CliFailure::interrupted(const QString &message)
 CliFailure CliFailure::notArvik60()
 {
     return {QStringLiteral("not-arvik60"),
-            QStringLiteral("swap is for Arvik-60 controllers: the record's Arvik-60 option is off"),
+            QStringLiteral("swap is for Arvik-60 controllers: the record's Arvik-60 option is off "
+                           "(zorvexctl set --arvik60 on turns it on)"),
             ExitFailed};
 }
 
@@ -49,6 +50,14 @@ CliFailure CliFailure::noProtocol()
 {
     return {QStringLiteral("no-protocol"),
             QStringLiteral("no Wi-Fi protocol remembered: run test-wifi first"), ExitFailed};
+}
+
+CliFailure CliFailure::noPort()
+{
+    return {QStringLiteral("no-port"),
+            QStringLiteral("no port is remembered for this network and the port list is empty: "
+                           "give one (zorvexctl test-com N)"),
+            ExitFailed};
 }
 
 std::optional<CliFailure> FailureOf(OperationOutcome outcome, const QString &command)

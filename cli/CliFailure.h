@@ -22,6 +22,7 @@ struct CliFailure
     interrupted(const QString &message = QStringLiteral("interrupted; nothing saved"));
     static CliFailure notArvik60();
     static CliFailure noProtocol();
+    static CliFailure noPort();
 };
 
 // How an operation's outcome ends the command: nothing when it succeeded.

@@ -4,6 +4,8 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
+
 namespace {
 
 // A whole decimal number in [low, high], or nothing.
@@ -15,6 +17,16 @@ bool ReadNumber(const QString &text, int low, int high, int &value)
         return false;
     value = number;
     return true;
+}
+
+// "on" or "off", or nothing.
+std::optional<bool> ReadSwitch(const QString &text)
+{
+    if (text == QLatin1String("on"))
+        return true;
+    if (text == QLatin1String("off"))
+        return false;
+    return std::nullopt;
 }
 
 // The commands as --help lists them: name and arguments, then what it does.
@@ -44,8 +56,10 @@ struct CliParser
                                   QStringLiteral("print one JSON object instead of the log lines")};
     const QCommandLineOption noSave{QStringLiteral("no-save"),
                                     QStringLiteral("do not save the record after a success")};
-    const QCommandLineOption quiet{QStringLiteral("quiet"),
-                                   QStringLiteral("print nothing but errors")};
+    const QCommandLineOption quiet{
+        QStringLiteral("quiet"),
+        QStringLiteral("print no log lines and no notes (errors still go to standard error; "
+                       "ports, status, set and doctor still print their answer)")};
     const QCommandLineOption yes{
         QStringLiteral("yes"),
         QStringLiteral("answer Yes to the question of switch, swap and reset")};
@@ -53,16 +67,29 @@ struct CliParser
         QStringLiteral("no-wait"),
         QStringLiteral("exit at once when another program is talking to the controller")};
     const QCommandLineOption host{QStringLiteral("host"),
-                                  QStringLiteral("the controller's address (test-wifi)"),
+                                  QStringLiteral("the controller's address (test-wifi, set)"),
                                   QStringLiteral("host")};
     const QCommandLineOption port{QStringLiteral("port"),
-                                  QStringLiteral("the controller's port (test-wifi)"),
+                                  QStringLiteral("the controller's port (test-wifi, set)"),
                                   QStringLiteral("port")};
+    const QCommandLineOption com{QStringLiteral("com"),
+                                 QStringLiteral("set: the serial port, N or COMN (1 to 99)"),
+                                 QStringLiteral("port")};
+    const QCommandLineOption arvik60{QStringLiteral("arvik60"),
+                                     QStringLiteral("set: the Arvik-60 option"),
+                                     QStringLiteral("on|off")};
+    const QCommandLineOption autoscan{QStringLiteral("autoscan"),
+                                      QStringLiteral("set: the Autoscan option"),
+                                      QStringLiteral("on|off")};
     const QCommandLineOption version{QStringLiteral("version"),
                                      QStringLiteral("print the version")};
     const QCommandLineOption probe{
         QStringLiteral("probe"),
         QStringLiteral("doctor: also probe the remembered Wi-Fi address once")};
+    const QCommandLineOption report{
+        QStringLiteral("report"),
+        QStringLiteral("doctor: also write a report for a support request to this file"),
+        QStringLiteral("file")};
     const QCommandLineOption watch{
         QStringLiteral("watch"),
         QStringLiteral("ports: then every port that comes or goes, one line each "
@@ -77,13 +104,57 @@ struct CliParser
             QStringLiteral("The Zorvex port utility's operations from a terminal, on the same "
                            "settings file.\n\n") +
             CommandList());
-        parser.addOptions(
-            {network, json, noSave, quiet, yes, noWait, host, port, probe, watch, version, help});
+        parser.addOptions({network, json, noSave, quiet, yes, noWait, host, port, com, arvik60,
+                           autoscan, probe, report, watch, version, help});
         parser.addPositionalArgument(QStringLiteral("command"),
                                      QStringLiteral("one of the commands above"),
                                      QStringLiteral("<command>"));
     }
 };
+
+bool ReadComInto(const QString &text, int &number, QString &error)
+{
+    const std::optional<int> read = ReadComNumber(text);
+    if (!read) {
+        error = QStringLiteral("port \"%1\" out of range: COM1 to COM99 (as N or COMN)").arg(text);
+        return false;
+    }
+    number = *read;
+    return true;
+}
+
+// set's own options: --com, --arvik60, --autoscan; and at least one thing to set.
+bool ReadSetOptions(const CliParser &cli, bool setting, CliOptions &options, QString &error)
+{
+    const QCommandLineParser &parser = cli.parser;
+    const bool any =
+        parser.isSet(cli.com) || parser.isSet(cli.arvik60) || parser.isSet(cli.autoscan);
+    if (!setting) {
+        if (any)
+            error = QStringLiteral("--com, --arvik60 and --autoscan go with set only");
+        return !any;
+    }
+    if (!any && !parser.isSet(cli.host) && !parser.isSet(cli.port)) {
+        error = QStringLiteral("set needs at least one of --com, --host, --port, --arvik60, "
+                               "--autoscan");
+        return false;
+    }
+    if (parser.isSet(cli.com) && !ReadComInto(parser.value(cli.com), options.comNumber, error))
+        return false;
+    const std::pair<const QCommandLineOption *, std::optional<bool> *> switches[] = {
+        {&cli.arvik60, &options.arvik60}, {&cli.autoscan, &options.autoscan}};
+    for (const auto &[option, value] : switches) {
+        if (!parser.isSet(*option))
+            continue;
+        *value = ReadSwitch(parser.value(*option));
+        if (!*value) {
+            error = QStringLiteral("--%1 takes on or off, not \"%2\"")
+                        .arg(option->names().first(), parser.value(*option));
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -98,7 +169,18 @@ QString CliHelpText()
                "Exit status: 0 success, 1 the controller did not answer or the operation failed\n"
                "(or, with --no-wait, another program is talking to it), 2 bad usage, 3 no Wi-Fi\n"
                "network and no --network, 4 the settings file could not be read or written,\n"
-               "130 interrupted.\n");
+               "130 interrupted (Ctrl+C, SIGTERM or SIGHUP). With --json a failure's \"error\"\n"
+               "names its code; zorvexctl(1) lists them.\n");
+}
+
+std::optional<int> ReadComNumber(const QString &text)
+{
+    const QString digits =
+        text.startsWith(QLatin1String("COM"), Qt::CaseInsensitive) ? text.mid(3) : text;
+    int number = 0;
+    if (digits.isEmpty() || !digits.front().isDigit() || !ReadNumber(digits, 1, 99, number))
+        return std::nullopt;
+    return number;
 }
 
 bool SavesOnSuccess(const QString &command)
@@ -136,20 +218,27 @@ CliParse ParseCliOptions(const QStringList &arguments, CliOptions &options, QStr
         error = QStringLiteral("unexpected argument \"%1\"").arg(words.at(allowedWords));
         return CliParse::Error;
     }
-    if (words.size() == 2 && !ReadNumber(words.at(1), 1, 99, options.comNumber)) {
-        error = QStringLiteral("port number \"%1\" out of range: COM1 to COM99").arg(words.at(1));
+    if (words.size() == 2 && !ReadComInto(words.at(1), options.comNumber, error))
         return CliParse::Error;
-    }
 
+    const bool setting = options.command == QLatin1String("set");
     const bool wifiTest = options.command == QLatin1String("test-wifi");
-    if ((parser.isSet(cli.host) || parser.isSet(cli.port)) && !wifiTest) {
-        error = QStringLiteral("--host and --port go with test-wifi only");
+    if ((parser.isSet(cli.host) || parser.isSet(cli.port)) && !wifiTest && !setting) {
+        error = QStringLiteral("--host and --port go with test-wifi and set only");
         return CliParse::Error;
     }
+    if (!ReadSetOptions(cli, setting, options, error))
+        return CliParse::Error;
     if (parser.isSet(cli.host)) {
         options.host = parser.value(cli.host).trimmed();
         if (options.host.isEmpty()) {
             error = QStringLiteral("--host needs an address");
+            return CliParse::Error;
+        }
+        // What the Host field can hold: one line of printable text.
+        if (std::any_of(options.host.cbegin(), options.host.cend(),
+                        [](QChar c) { return c.category() == QChar::Other_Control; })) {
+            error = QStringLiteral("--host holds a control character");
             return CliParse::Error;
         }
     }
@@ -163,6 +252,15 @@ CliParse ParseCliOptions(const QStringList &arguments, CliOptions &options, QStr
         return CliParse::Error;
     }
     options.probe = parser.isSet(cli.probe);
+    if (parser.isSet(cli.report) && options.command != QLatin1String("doctor")) {
+        error = QStringLiteral("--report goes with doctor only");
+        return CliParse::Error;
+    }
+    options.reportFile = parser.value(cli.report);
+    if (parser.isSet(cli.report) && options.reportFile.isEmpty()) {
+        error = QStringLiteral("--report needs a file name");
+        return CliParse::Error;
+    }
     if (parser.isSet(cli.watch) && options.command != QLatin1String("ports")) {
         error = QStringLiteral("--watch goes with ports only");
         return CliParse::Error;

@@ -3,14 +3,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // What the command line asks for.
 struct CliOptions
 {
-    QString command;   // "ports", "status", "probe", "test-com", ...
-    int comNumber = 0; // test-com N; 0 = the remembered port
-    QString host;      // test-wifi --host; empty = the remembered one
-    int port = 0;      // test-wifi --port; 0 = the remembered one
-    QString network;   // --network; empty = ask the system
+    QString command;              // "ports", "status", "probe", "test-com", ...
+    int comNumber = 0;            // test-com N, set --com N; 0 = the remembered port
+    QString host;                 // test-wifi and set --host; empty = the remembered one
+    int port = 0;                 // test-wifi and set --port; 0 = the remembered one
+    std::optional<bool> arvik60;  // set --arvik60 on|off
+    std::optional<bool> autoscan; // set --autoscan on|off
+    QString network;              // --network; empty = ask the system
     bool networkGiven = false;
     bool json = false;
     bool noSave = false;
@@ -18,6 +22,7 @@ struct CliOptions
     bool yes = false;
     bool noWait = false;
     bool probe = false; // doctor --probe
+    QString reportFile; // doctor --report FILE
     bool watch = false; // ports --watch
 };
 
@@ -29,6 +34,9 @@ enum class CliParse
     Version, // --version
     Error,   // bad usage: error holds the message
 };
+
+// "5", "COM5" or "com5": a port number from 1 to 99, or nothing.
+std::optional<int> ReadComNumber(const QString &text);
 
 CliParse ParseCliOptions(const QStringList &arguments, CliOptions &options, QString &error);
 QString CliHelpText();

@@ -89,8 +89,12 @@ void CliOutput::printStatus(TerminalHost &host, const NetworkRecord &record) con
     const QString active = InterfaceName(host.state().ActiveInterface);
     if (m_options.json) {
         QJsonObject object = common(host, true);
+        // One value per fact: the remembered port, null when none is (not the
+        // list's first entry an operation would take).
+        const QJsonValue com = record.comPort != 0 ? QJsonValue(record.comPort) : QJsonValue();
+        object.insert(QStringLiteral("com"), com);
         object.insert(QStringLiteral("record"),
-                      QJsonObject{{QStringLiteral("com"), record.comPort},
+                      QJsonObject{{QStringLiteral("com"), com},
                                   {QStringLiteral("host"), record.host},
                                   {QStringLiteral("port"), record.port},
                                   {QStringLiteral("autoscan"), record.autoscan},

@@ -8,6 +8,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
 #include "cli/CliPortWatch.h"
+#include "cli/CliSet.h"
 #include "cli/TerminalHost.h"
 #include "cli/TerminalText.h"
 #include "host/ComPortNumber.h"
@@ -56,6 +57,10 @@ QString UnreadableReason(const QString &path)
 // What keeps a command from running on the record as loaded, if anything.
 std::optional<CliFailure> CannotRun(const CliOptions &options, TerminalHost &host)
 {
+    // No port given, none remembered, none listed: ask for one.
+    if (options.command == QLatin1String("test-com") && options.comNumber == 0 &&
+        host.portText().isEmpty())
+        return CliFailure::noPort();
     if (options.command != QLatin1String("swap"))
         return std::nullopt;
     if (!host.arvik60())
@@ -123,6 +128,7 @@ int RunDoctorCommand(const CliOptions &options, const QString &iniPath, const QS
     doctor.network = options.networkGiven ? options.network : QString();
     doctor.json = options.json;
     doctor.probe = options.probe;
+    doctor.reportFile = options.reportFile;
     const int status = RunDoctor(doctor, stop);
     if (status == ExitInterrupted)
         PrintError(QStringLiteral("interrupted"));
@@ -137,6 +143,23 @@ int EndWith(const CliFailure &failure, const CliOptions &options, const CliOutpu
     TellFailure(failure, options);
     output.printEnd(host, ok, failure);
     return failure.exitStatus;
+}
+
+// set: the record as loaded under the lock, changed as asked, saved as the
+// settings dialog saves it; then shown as status shows it.
+int RunSetCommand(const CliOptions &options, TerminalHost &host, ProfileStore &store,
+                  const QString &network, const CliOutput &output)
+{
+    ApplySetOptions(options, host);
+    try {
+        SaveNetworkRecord(store, network, host.toSave());
+    } catch (const SettingsWriteError &error) {
+        return EndWith(CliFailure::saveFailed(error.userMessage()), options, output, host);
+    }
+    const NetworkRecord saved = LoadNetworkRecord(store, network);
+    host.load(saved);
+    output.printStatus(host, saved);
+    return ExitOk;
 }
 
 } // namespace
@@ -219,9 +242,15 @@ int RunCli(const QStringList &arguments)
     if (const auto failure = TakeOperationLock(lock, options, host.state().Closing))
         return EndWith(*failure, options, output, host);
     // Read under the lock: what the window saved last is what counts.
-    host.load(LoadNetworkRecord(*store, network));
+    const NetworkRecord record = LoadNetworkRecord(*store, network);
+    host.load(record);
+    if (options.command == QLatin1String("set"))
+        return RunSetCommand(options, host, *store, network, output);
     if (const auto failure = CannotRun(options, host))
         return EndWith(*failure, options, output, host);
+    const QString note = DefaultPortNote(options, record.comPort, host.portText());
+    if (options.command == QLatin1String("test-com") && !note.isEmpty() && !options.quiet)
+        PrintError(note);
     // Nobody waits on a question that is not answered yet.
     std::optional<CliFailure> retakeFailure;
     host.setQuestionLock([&lock] { lock.release(); },

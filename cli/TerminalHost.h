@@ -55,6 +55,7 @@ public:
     void setHost(const QString &host) { m_fields.host = host; }
     void setPort(int port) { m_fields.port = QString::number(port); }
     void setAutoscan(bool on) { m_fields.autoscan = on; }
+    void setArvik60(bool on) { m_fields.arvik60 = on; }
 
     SharedState &state() override { return m_state; }
     ControllerLink &link() override { return m_session; }

@@ -25,3 +25,9 @@ inline DoctorCheck Failed(const QString &id, const QString &found, const QString
 {
     return {id, false, found, remedy};
 }
+
+// A failed check in one line, for a log: what was found, then what to do.
+inline QString CheckLine(const DoctorCheck &check)
+{
+    return check.found + QStringLiteral(" - ") + check.remedy;
+}

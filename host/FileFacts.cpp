@@ -10,8 +10,6 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-namespace {
-
 // The program's name as started (the kernel's own name for it is cut at 15
 // characters), else that short name.
 QString ProcessName(const QString &pid)
@@ -28,8 +26,6 @@ QString ProcessName(const QString &pid)
     return name.isEmpty() ? QStringLiteral("process %1").arg(pid)
                           : QStringLiteral("%1 (process %2)").arg(name, pid);
 }
-
-} // namespace
 
 QString UserName(uid_t uid)
 {

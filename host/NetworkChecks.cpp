@@ -90,7 +90,10 @@ DoctorCheck CheckAddress(const QString &host, const QString &portText)
                           .arg(port));
 }
 
-DoctorCheck CheckRoute(const QString &host, const QByteArray &routes, const QString &wifiInterface)
+// anyDirect: the Wi-Fi interface is not known here, so an address on any
+// network this computer is on passes; one behind a gateway, or on none, fails.
+static DoctorCheck RouteVerdict(const QString &host, const QByteArray &routes,
+                                const QString &wifiInterface, bool anyDirect)
 {
     const QString id = QStringLiteral("network.route");
     QHostAddress address;
@@ -114,6 +117,10 @@ DoctorCheck CheckRoute(const QString &host, const QByteArray &routes, const QStr
                           .arg(address.toString()),
                       join);
     const bool direct = best->gateway == 0;
+    if (direct && anyDirect)
+        return Passed(id, QStringLiteral("%1 is on the network of %2 (%3/%4)")
+                              .arg(address.toString(), best->interface, Dotted(best->destination))
+                              .arg(PrefixLength(best->mask)));
     if (best->interface == wifiInterface && !wifiInterface.isEmpty() && direct)
         return Passed(id, QStringLiteral("%1 is on the Wi-Fi network (%2, %3/%4)")
                               .arg(address.toString(), best->interface, Dotted(best->destination))
@@ -129,6 +136,16 @@ DoctorCheck CheckRoute(const QString &host, const QByteArray &routes, const QStr
             .arg(address.toString(), way, best->interface,
                  direct ? QString() : QStringLiteral(" via %1").arg(Dotted(best->gateway))),
         join);
+}
+
+DoctorCheck CheckRoute(const QString &host, const QByteArray &routes, const QString &wifiInterface)
+{
+    return RouteVerdict(host, routes, wifiInterface, false);
+}
+
+DoctorCheck CheckRouteFromHere(const QString &host, const QByteArray &routes)
+{
+    return RouteVerdict(host, routes, QString(), true);
 }
 
 QByteArray SystemRoutes()

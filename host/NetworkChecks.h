@@ -14,4 +14,9 @@ DoctorCheck CheckAddress(const QString &host, const QString &portText);
 // wifiInterface the connected Wi-Fi device ("wlan0"), empty when none.
 DoctorCheck CheckRoute(const QString &host, const QByteArray &routes, const QString &wifiInterface);
 
+// The same where the Wi-Fi interface is not known (the line that says why an
+// address did not answer): fails only for an address behind a gateway or on
+// no network of this computer.
+DoctorCheck CheckRouteFromHere(const QString &host, const QByteArray &routes);
+
 QByteArray SystemRoutes(); // /proc/net/route

@@ -63,6 +63,11 @@ NetworkRecord LoadNetworkRecord(ProfileStore &source, const QString &ssid)
 
 void SaveNetworkRecord(ProfileStore &store, const QString &ssid, const NetworkSave &save)
 {
+    store.writeKeys(SectionNameForSsid(ssid), EntriesOfSave(save));
+}
+
+ProfileEntries EntriesOfSave(const NetworkSave &save)
+{
     ProfileEntries entries;
     if (save.comPort != 0)
         entries.append({kComPort, QString::number(save.comPort)});
@@ -76,5 +81,5 @@ void SaveNetworkRecord(ProfileStore &store, const QString &ssid, const NetworkSa
     entries.append({kAutoscan, BoolText(save.autoscan)});
     entries.append({kArvik60, BoolText(save.arvik60)});
     entries.append({kProtocol, QString::number(save.protocol)});
-    store.writeKeys(SectionNameForSsid(ssid), entries);
+    return entries;
 }

@@ -2,6 +2,7 @@
 
 #include "host/ActiveInterface.h"
 #include "host/Defaults.h"
+#include "host/ProfileStore.h"
 #include "host/SsidSection.h"
 
 #include <QString>
@@ -49,3 +50,5 @@ struct NetworkSave
 // by one (a failed write ends the save at that key). Either way a failure
 // throws SettingsWriteError.
 void SaveNetworkRecord(ProfileStore &store, const QString &ssid, const NetworkSave &save);
+// The keys and values a save writes, in the file's order.
+ProfileEntries EntriesOfSave(const NetworkSave &save);

@@ -9,8 +9,11 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -54,7 +57,7 @@ bool InGroupNow(gid_t gid)
 // takes effect at the next login.
 bool ListedInGroup(gid_t gid)
 {
-    const passwd *user = ::getpwuid(::getuid());
+    const passwd *user = ::getpwuid(::geteuid());
     if (!user)
         return false;
     gid_t groups[256];
@@ -71,11 +74,14 @@ bool ListedInGroup(gid_t gid)
 DoctorCheck NoAccess(const QString &id, const QString &name, const QString &device,
                      const struct stat &status)
 {
-    const QString me = UserName(::getuid());
+    const QString me = UserName(::geteuid());
     const QString group = GroupName(status.st_gid);
+    // The device itself, whose owner and mode these are, not a link to it.
+    const QString canonical = QFileInfo(device).canonicalFilePath();
     const QString found = QStringLiteral("%1: %2 (owner %3, group %4, mode %5) cannot be "
                                          "opened by %6")
-                              .arg(name, Native(device), UserName(status.st_uid), group)
+                              .arg(name, Native(canonical.isEmpty() ? device : canonical),
+                                   UserName(status.st_uid), group)
                               .arg(status.st_mode & 0777, 4, 8, QLatin1Char('0'))
                               .arg(me);
     if ((status.st_mode & 060) != 060)
@@ -94,6 +100,96 @@ DoctorCheck NoAccess(const QString &id, const QString &name, const QString &devi
                       .arg(group, me));
 }
 
+// A live process's serial-port lock file ("LCK..name" as the serial library
+// names it, in the folders it tries), for the device under either of its names.
+QString LockFileHolder(const QStringList &devices)
+{
+    static const char *const folders[] = {"/var/lock",         "/etc/locks", "/var/spool/locks",
+                                          "/var/spool/uucp",   "/tmp",       "/var/tmp",
+                                          "/var/lock/lockdev", "/run/lock"};
+    for (const QString &device : devices) {
+        QString name = device.startsWith(QLatin1String("/dev/")) ? device.mid(5) : device;
+        name.replace(QLatin1Char('/'), QLatin1Char('_'));
+        for (const char *folder : folders) {
+            QFile lock(QString::fromLatin1(folder) + QStringLiteral("/LCK..") + name);
+            if (!lock.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray pid = lock.readLine(32).trimmed();
+            bool number = false;
+            if (pid.toInt(&number) != ::getpid() && number &&
+                QFileInfo::exists(QStringLiteral("/proc/") + QString::fromLatin1(pid)))
+                return ProcessName(QString::fromLatin1(pid));
+        }
+    }
+    return {};
+}
+
+// Unix 98 pseudo-terminal slaves (major 136 to 143).
+bool IsPseudoTerminal(const struct stat &status)
+{
+    return major(status.st_rdev) >= 136 && major(status.st_rdev) <= 143;
+}
+
+// Whether a pseudo-terminal was opened exclusively (TIOCEXCL). Only a
+// pseudo-terminal is opened to ask: opening a real port would move its lines.
+bool OpenedExclusively(const QString &device, const struct stat &status)
+{
+    if (!IsPseudoTerminal(status))
+        return false;
+    const int fd =
+        ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EBUSY;
+    int exclusive = 0;
+    const bool asked = ::ioctl(fd, TIOCGEXCL, &exclusive) == 0;
+    ::close(fd);
+    return asked && exclusive != 0;
+}
+
+// Another program keeps this one out only through a lock file or an exclusive
+// open; one that merely has the port open too (the simulator at the other end
+// of a pseudo-terminal, say) is worth a note, not a failure.
+DoctorCheck CheckHolder(const QString &id, const QString &device, const QString &canonical,
+                        const struct stat &status)
+{
+    const QString remedy = QStringLiteral("close that program: a serial port serves one program "
+                                          "at a time");
+    const QString locker = LockFileHolder({device, canonical});
+    if (!locker.isEmpty())
+        return Failed(id, QStringLiteral("%1 is in use by %2").arg(Native(canonical), locker),
+                      remedy);
+    const QString holder = ProcessHoldingOpen(canonical);
+    if (holder.isEmpty())
+        return Passed(id, QStringLiteral("%1 can be opened").arg(Native(canonical)));
+    if (OpenedExclusively(canonical, status))
+        return Failed(id, QStringLiteral("%1 is in use by %2").arg(Native(canonical), holder),
+                      remedy);
+    return Passed(id, QStringLiteral("%1 can be opened (%2 has it open too, without keeping "
+                                     "others out)")
+                          .arg(Native(canonical), holder));
+}
+
+// The device itself: there, a serial device, open to this user, not kept by
+// another program. where: what to do when it is missing.
+DoctorCheck CheckDevice(const QString &id, const QString &name, const QString &device,
+                        const QString &where)
+{
+    struct stat status = {};
+    const QByteArray path = QFile::encodeName(device);
+    if (::stat(path.constData(), &status) != 0)
+        return Failed(id, QStringLiteral("%1 does not exist").arg(Native(device)), where);
+    if (!S_ISCHR(status.st_mode))
+        return Failed(id,
+                      QStringLiteral("%1 is %2, not a serial device")
+                          .arg(Native(device), FileKind(status.st_mode)),
+                      where);
+    // As the program would open it: with the effective user and groups.
+    if (::faccessat(AT_FDCWD, path.constData(), R_OK | W_OK, AT_EACCESS) != 0)
+        return NoAccess(id, name, device, status);
+    const QString canonical = QFileInfo(device).canonicalFilePath();
+    return CheckHolder(id, device, canonical, status);
+}
+
 DoctorCheck CheckPort(const SerialPortToCheck &port)
 {
     const QString name = QStringLiteral("COM%1").arg(port.number);
@@ -105,24 +201,7 @@ DoctorCheck CheckPort(const SerialPortToCheck &port)
                                                        "of the list in the settings dialog");
     if (port.device.isEmpty())
         return Failed(id, QStringLiteral("%1 has no device on this system").arg(name), where);
-    struct stat status = {};
-    const QByteArray device = QFile::encodeName(port.device);
-    if (::stat(device.constData(), &status) != 0)
-        return Failed(id, QStringLiteral("%1 does not exist").arg(Native(port.device)), where);
-    if (!S_ISCHR(status.st_mode))
-        return Failed(id,
-                      QStringLiteral("%1 is %2, not a serial device")
-                          .arg(Native(port.device), FileKind(status.st_mode)),
-                      where);
-    if (::access(device.constData(), R_OK | W_OK) != 0)
-        return NoAccess(id, name, port.device, status);
-    const QString canonical = QFileInfo(port.device).canonicalFilePath();
-    const QString holder = ProcessHoldingOpen(canonical);
-    if (!holder.isEmpty())
-        return Failed(id, QStringLiteral("%1 is in use by %2").arg(Native(canonical), holder),
-                      QStringLiteral("close that program: a serial port serves one program at a "
-                                     "time"));
-    return Passed(id, QStringLiteral("%1 can be opened").arg(Native(canonical)));
+    return CheckDevice(id, name, port.device, where);
 }
 
 // Whether udev marked the device for ModemManager to leave alone.
@@ -138,6 +217,20 @@ bool IgnoredByModemManager(const QString &device)
 }
 
 } // namespace
+
+DoctorCheck CheckSerialDevice(const QString &device)
+{
+    // Named as given: a ports folder's link by its COM name, a device by its own.
+    return CheckDevice(QStringLiteral("serial.device"), QFileInfo(device).fileName(), device,
+                       QStringLiteral("plug the adapter in, or choose another port in the settings "
+                                      "dialog"));
+}
+
+bool IsUsbSerialDevice(const QString &device)
+{
+    const QString name = QFileInfo(QFileInfo(device).canonicalFilePath()).fileName();
+    return name.startsWith(QLatin1String("ttyUSB")) || name.startsWith(QLatin1String("ttyACM"));
+}
 
 DoctorChecks CheckSerialPorts(const QList<SerialPortToCheck> &ports)
 {

@@ -5,6 +5,10 @@
 #include "link/TcpExchange.h"
 #include "link/UdpExchange.h"
 
+#ifdef Q_OS_UNIX
+#include "host/NetworkChecks.h"
+#endif
+
 #include <utility>
 
 ControllerSession::ControllerSession(const StopFlag *stop) : m_stop(stop)
@@ -50,22 +54,33 @@ bool ControllerSession::IsSerialActive(int ComPortNo)
 
 QString ControllerSession::TCPString(const QString &CmdStr, int Count)
 {
-    return TcpExchange(hostText(), portText(), m_stop).TCPString(CmdStr, Count);
+    return noteAddress(TcpExchange(hostText(), portText(), m_stop).TCPString(CmdStr, Count));
 }
 
 bool ControllerSession::IsWifiActiveTCP()
 {
-    return TcpExchange(hostText(), portText(), m_stop).IsWifiActiveTCP();
+    return noteAddress(TcpExchange(hostText(), portText(), m_stop).IsWifiActiveTCP());
 }
 
 QString ControllerSession::UDPString(const QString &CmdStr, int Count)
 {
-    return UdpExchange(hostText(), portText(), m_stop).UDPString(CmdStr, Count);
+    return noteAddress(UdpExchange(hostText(), portText(), m_stop).UDPString(CmdStr, Count));
 }
 
 bool ControllerSession::IsWifiActiveUDP()
 {
-    return UdpExchange(hostText(), portText(), m_stop).IsWifiActiveUDP();
+    return noteAddress(UdpExchange(hostText(), portText(), m_stop).IsWifiActiveUDP());
+}
+
+void ControllerSession::noteUnreachedAddress()
+{
+#ifdef Q_OS_UNIX
+    // The check of this computer's verdict on the address: behind a gateway or
+    // on no network here, no controller's access point can be what answers.
+    const DoctorCheck route = CheckRouteFromHere(hostText(), SystemRoutes());
+    if (!route.ok && !m_linkNotes.contains(CheckLine(route)))
+        m_linkNotes.append(CheckLine(route));
+#endif
 }
 
 QStringList ControllerSession::takeLinkNotes()

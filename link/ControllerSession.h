@@ -41,6 +41,17 @@ public:
 
 private:
     SerialExchange serial();
+    // A network exchange's result; when it found nobody, the link notes also
+    // say why the address cannot be the controller's, if this computer knows.
+    template <typename Result> Result noteAddress(Result result)
+    {
+        if (!ReachedSomeone(result))
+            noteUnreachedAddress();
+        return result;
+    }
+    static bool ReachedSomeone(bool active) { return active; }
+    static bool ReachedSomeone(const QString &reply) { return !reply.isEmpty(); }
+    void noteUnreachedAddress();
     QString hostText() const;
     QString portText() const;
 
@@ -48,5 +59,5 @@ private:
     TextReader m_portText;
     QString m_portsDir;
     const StopFlag *m_stop;
-    QStringList m_linkNotes; // filled by the serial exchanges as they run
+    QStringList m_linkNotes; // filled by the exchanges as they run
 };

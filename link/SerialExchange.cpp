@@ -117,9 +117,12 @@ QString SerialExchange::send(const QString &CmdStr, int Count)
     m_port.setReadBufferSize(MaxReplyBytes);
     if (!m_port.open(QIODevice::ReadWrite)) {
         qCDebug(lcLink) << "serial: cannot open" << device << m_port.errorString();
-        const QString note = SerialOpenNote(device, m_port.error());
-        if (m_openNotes && !note.isEmpty() && !m_openNotes->contains(note))
-            m_openNotes->append(note);
+        const QStringList notes =
+            m_openNotes ? SerialOpenNotes(device, m_port.error()) : QStringList();
+        for (const QString &note : notes) {
+            if (!m_openNotes->contains(note))
+                m_openNotes->append(note);
+        }
         return {};
     }
     // A pseudo-terminal refuses the modem lines; that does not fail the open.

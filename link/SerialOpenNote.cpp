@@ -1,12 +1,11 @@
 #include "link/SerialOpenNote.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
+#include "host/SerialChecks.h"
+
+#include <QDBusConnection>
 #endif
 
 namespace {
@@ -18,30 +17,33 @@ QString DeviceShown(const QString &device)
     return target.isEmpty() ? device : target;
 }
 
-bool LacksPermission(const QString &device)
-{
-#ifdef Q_OS_UNIX
-    // Qt reports both a refused open and a device locked by another program as a
-    // permission error; only the first is about this user's rights.
-    return ::faccessat(AT_FDCWD, QFile::encodeName(device).constData(), R_OK | W_OK, AT_EACCESS) !=
-               0 &&
-           errno == EACCES;
-#else
-    Q_UNUSED(device);
-    return false; // Windows refuses a port that another program has open
-#endif
-}
-
 } // namespace
 
-QString SerialOpenNote(const QString &device, QSerialPort::SerialPortError error)
+QStringList SerialOpenNotes(const QString &device, QSerialPort::SerialPortError error)
 {
+#ifdef Q_OS_UNIX
+    // The check of this computer's own verdicts on the device, each quick.
+    QStringList notes;
+    if (error == QSerialPort::PermissionError || error == QSerialPort::DeviceNotFoundError) {
+        const DoctorCheck check = CheckSerialDevice(device);
+        if (!check.ok)
+            notes << CheckLine(check);
+    }
+    // A USB adapter may also be taken by a service that reaches for every one.
+    if (IsUsbSerialDevice(device)) {
+        for (const DoctorCheck &service :
+             {CheckModemManager(QDBusConnection::systemBus()), CheckBrltty()}) {
+            if (!service.ok)
+                notes << CheckLine(service);
+        }
+    }
+    if (notes.isEmpty() && error == QSerialPort::PermissionError)
+        notes << QStringLiteral("%1 is in use by another program").arg(DeviceShown(device));
+    return notes;
+#else
+    // Windows refuses a port that another program has open.
     if (error != QSerialPort::PermissionError)
         return {};
-    const QString shown = DeviceShown(device);
-    if (LacksPermission(device))
-        return QStringLiteral("Permission denied on %1: add your user to the dialout group "
-                              "and log in again")
-            .arg(shown);
-    return QStringLiteral("%1 is in use by another program").arg(shown);
+    return {QStringLiteral("%1 is in use by another program").arg(DeviceShown(device))};
+#endif
 }

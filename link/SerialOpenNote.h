@@ -3,7 +3,11 @@
 #include <QSerialPort>
 #include <QString>
 
-// Why a serial device could not be opened, in one line for the activity log,
-// when the reason is one the user can act on: no permission for the device, or
-// another program holding it. Empty for any other failure.
-QString SerialOpenNote(const QString &device, QSerialPort::SerialPortError error);
+#include <QStringList>
+
+// Why a serial device could not be opened, a line each for the activity log,
+// when the reason is one the user can act on, with what to do: the check of
+// this computer's verdicts on the device (its permissions and group, another
+// program keeping it), and for a USB adapter ModemManager and brltty. Empty
+// for any other failure.
+QStringList SerialOpenNotes(const QString &device, QSerialPort::SerialPortError error);

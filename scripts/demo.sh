@@ -8,9 +8,19 @@
 # ends and the scratch folder is removed. Arguments go to the simulator, for
 # example --interface wifi --protocol udp. ZORVEX_DEMO_REASON, when set, starts
 # the one line that says what is starting (scripts/launch.sh sets it).
+#
+# zorvexctl reaches the demonstration only with its settings folder and private
+# bus: a line names a file to source in another terminal, and --shell
+# (before the simulator's arguments) runs a shell in that environment here;
+# leaving it ends the demonstration.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${ZORVEX_BUILD_DIR:-build}
+shell=0
+if [ "${1:-}" = "--shell" ]; then
+  shell=1
+  shift
+fi
 
 ssid="Zorvex-Demo"
 
@@ -47,10 +57,12 @@ if [ "$port" = 0 ]; then
 fi
 where="controller on COM5 and 127.0.0.1:$port"
 [ "$port" = "$wanted" ] || where="$where, as $wanted is in use"
+ends="closing the utility ends it"
+[ "$shell" = 0 ] || ends="leaving the shell it starts ends it"
 if [ -n "${ZORVEX_DEMO_REASON:-}" ]; then
-  echo "$ZORVEX_DEMO_REASON: starting the demonstration (simulated network \"$ssid\", $where; closing the utility ends it)."
+  echo "$ZORVEX_DEMO_REASON: starting the demonstration (simulated network \"$ssid\", $where; $ends)."
 else
-  echo "Starting the demonstration (simulated network \"$ssid\", $where; closing the utility ends it)."
+  echo "Starting the demonstration (simulated network \"$ssid\", $where; $ends)."
 fi
 
 work=$(mktemp -d)
@@ -82,6 +94,12 @@ pids+=("$!")
 read -r -t 10 DBUS_SYSTEM_BUS_ADDRESS <"$work/bus" || true
 [ -n "$DBUS_SYSTEM_BUS_ADDRESS" ] || { echo "The private D-Bus did not start." >&2; exit 1; }
 export DBUS_SYSTEM_BUS_ADDRESS
+
+# What zorvexctl needs to see the demonstration: its settings folder (with the
+# simulator's address) and its private bus (with the network "Zorvex-Demo").
+environment="$work/environment"
+printf 'export XDG_CONFIG_HOME=%q DBUS_SYSTEM_BUS_ADDRESS=%q PATH=%q:"$PATH"\n' \
+  "$XDG_CONFIG_HOME" "$DBUS_SYSTEM_BUS_ADDRESS" "$(cd "$build/cli" && pwd)" >"$environment"
 
 "${tied[@]}" /usr/bin/python3 -m dbusmock --template networkmanager >/dev/null 2>&1 &
 pids+=("$!")
@@ -119,6 +137,14 @@ kill -0 "$sim" 2>/dev/null || { echo "The controller simulator did not start." >
 # In the background, so that a signal to this script reaches the trap at once.
 "${tied[@]}" "$build/app/zorvex" &
 pids=("$!" "${pids[@]}")
+utility=$!
+if [ "$shell" = 1 ]; then
+  echo "A shell in the demonstration's environment: zorvexctl status, zorvexctl test-all, ...; exit ends it."
+  status=0
+  (. "$environment" && exec "${SHELL:-/bin/bash}") || status=$?
+  exit "$status"
+fi
+echo "From another terminal: . $environment   then zorvexctl status, zorvexctl test-all, ... reach this simulated controller, with these settings."
 status=0
-wait "$!" || status=$?
+wait "$utility" || status=$?
 exit "$status"

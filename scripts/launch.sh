@@ -39,7 +39,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   # No desktop session either: without a session bus the toolkit would start
   # one of its own (dbus-launch), which would outlive the utility.
   [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || export DBUS_SESSION_BUS_ADDRESS=disabled:
-  echo "No display: the windows go to a virtual display ($DISPLAY) that nobody sees; use a desktop session to work in them, or build/cli/zorvexctl from a terminal. Ctrl+C ends it."
+  echo "No display: the windows go to a virtual display ($DISPLAY) that nobody sees; use a desktop session to work in them, or build/cli/zorvexctl from a terminal (for the demonstration, in the environment its line names, or run bash scripts/demo.sh --shell). Ctrl+C ends it."
 fi
 
 # The same question the utility asks at start-up, answered the same way.

@@ -1,5 +1,7 @@
 #include "ui/MainForm.h"
 
+#include "host/PortListSource.h"
+#include "host/SerialDevice.h"
 #include "host/SettingsLocation.h"
 #include "ops/InterfaceSwitch.h"
 #include "ops/OperationGuard.h"
@@ -8,6 +10,9 @@
 #include "ops/WifiReset.h"
 #include "ui/AboutBox.h"
 #include "ui/BusyFeedback.h"
+#ifdef Q_OS_LINUX
+#include "ui/ComputerCheckDialog.h"
+#endif
 #include "ui/HelpViewer.h"
 #include "ui/SettingsForm.h"
 #include "ui/UiLog.h"
@@ -104,6 +109,10 @@ void TMainForm::buildMenu()
 
     MMHelp = addMenu("MMHelp", QStringLiteral("&Help"));
     MMHelpContents = addItem(MMHelp, "MMHelpContents", QStringLiteral("&Contents..."));
+#ifdef Q_OS_LINUX
+    MMHelpCheck = addItem(MMHelp, "MMHelpCheck", QStringLiteral("Check this &computer..."));
+    connect(MMHelpCheck, &QAction::triggered, this, &TMainForm::MMHelpCheckClick);
+#endif
     MMHelpAbout = addItem(MMHelp, "MMHelpAbout", QStringLiteral("&About"));
 
     connect(MMFileReset, &QAction::triggered, this, &TMainForm::MMFileResetClick);
@@ -377,6 +386,22 @@ void TMainForm::MMHelpContentsClick()
 {
     if (m_services.help)
         m_services.help->showContents();
+}
+
+void TMainForm::MMHelpCheckClick()
+{
+#ifdef Q_OS_LINUX
+    ComputerCheckDialog::Facts facts;
+    facts.setup.iniPath = m_state.IniFilePath;
+    facts.setup.portsDir = PortsDirBeside(m_state.IniFilePath);
+    facts.portList = [make = m_services.makePortList, dir = facts.setup.portsDir] {
+        return make ? make(dir)->serialPorts() : QStringList();
+    };
+    facts.log = LogLines();
+    auto *dialog = new ComputerCheckDialog(std::move(facts), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+#endif
 }
 
 void TMainForm::MMHelpAboutClick()

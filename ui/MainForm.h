@@ -50,6 +50,7 @@ public:
     QAction *MMEditArvik60 = nullptr;
     QMenu *MMHelp = nullptr;
     QAction *MMHelpContents = nullptr;
+    QAction *MMHelpCheck = nullptr; // null where the check of this computer does not exist
     QAction *MMHelpAbout = nullptr;
 
     // The protocol selector: -1 none, 0 TCP, 1 UDP.
@@ -79,6 +80,7 @@ public:
     void MMEditSettingsClick();
     void MMEditArvik60Click();
     void MMHelpContentsClick();
+    void MMHelpCheckClick();
     void MMHelpAboutClick();
 
     // The switching steps, each under the one-operation rule; unused by the

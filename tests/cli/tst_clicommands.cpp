@@ -1,4 +1,6 @@
 #include "cli/CliCommands.h"
+#include "cli/CliFailure.h"
+#include "cli/CliRun.h"
 
 #include <QFile>
 #include <QProcess>
@@ -13,6 +15,8 @@ class TestCliCommands : public QObject
 private Q_SLOTS:
     void helpListsEveryCommand();
     void manPageListsEveryCommand();
+    void documentsAgreeOnFailures_data();
+    void documentsAgreeOnFailures();
 };
 
 namespace {
@@ -24,6 +28,27 @@ QByteArray Run(const QStringList &arguments)
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         return {};
     return process.readAllStandardOutput();
+}
+
+// Every way a command can fail, as the program itself makes them.
+QList<CliFailure> EveryFailure()
+{
+    QList<CliFailure> failures{
+        CliFailure::noNetwork(),           CliFailure::unreadableSettings(QString(), QString()),
+        CliFailure::saveFailed(QString()), CliFailure::busy(QString()),
+        CliFailure::interrupted(),         CliFailure::notArvik60(),
+        CliFailure::noProtocol(),          CliFailure::noPort()};
+    for (int outcome = 0; outcome <= int(OperationOutcome::Stopped); ++outcome) {
+        if (const auto failure = FailureOf(OperationOutcome(outcome), QStringLiteral("probe")))
+            failures << *failure;
+    }
+    return failures;
+}
+
+QString ReadText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 } // namespace
@@ -58,6 +83,35 @@ void TestCliCommands::manPageListsEveryCommand()
             QRegularExpression::MultilineOption);
         QVERIFY2(commands.contains(entry), qPrintable(command.name));
     }
+}
+
+void TestCliCommands::documentsAgreeOnFailures_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("codes"); // whether it lists the JSON codes
+    QTest::newRow("zorvexctl(1)") << ReadText(QStringLiteral(MAN_PAGE)).replace("\\-", "-") << true;
+    QTest::newRow("README") << ReadText(QStringLiteral(SOURCE_DIR "/README.md")) << true;
+    QTest::newRow("manual") << ReadText(QStringLiteral(SOURCE_DIR "/docs/help/index.html")) << true;
+    QTest::newRow("--help") << QString::fromLocal8Bit(Run({QStringLiteral("--help")})) << false;
+}
+
+// The exit statuses, the signals that interrupt and the JSON codes, as the
+// program makes them, in every document that states them.
+void TestCliCommands::documentsAgreeOnFailures()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, codes);
+    QVERIFY(!text.isEmpty());
+    for (const CliFailure &failure : EveryFailure()) {
+        QVERIFY2(!codes || text.contains(QLatin1Char('"') + failure.code + QLatin1Char('"')) ||
+                     text.contains(QStringLiteral("<code>") + failure.code + QStringLiteral("<")),
+                 qPrintable(failure.code));
+        QVERIFY2(text.contains(QString::number(failure.exitStatus)), qPrintable(failure.code));
+    }
+    QCOMPARE(CliFailure::interrupted().exitStatus, int(ExitInterrupted));
+    // What ends a running command with 130: host/EndRequestsLinux's signals.
+    for (const char *signal : {"Ctrl+C", "SIGTERM", "SIGHUP"})
+        QVERIFY2(text.contains(QLatin1String(signal)), signal);
 }
 
 QTEST_GUILESS_MAIN(TestCliCommands)

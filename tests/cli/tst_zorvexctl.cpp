@@ -105,6 +105,10 @@ private Q_SLOTS:
     void failures();
     void usage_data();
     void usage();
+    void set_data();
+    void set();
+    void setMakesSwapWork();
+    void noPortRemembered();
     void noNetwork_data();
     void noNetwork();
     void settingsFile_data();
@@ -185,6 +189,15 @@ void TestZorvexctl::commands_data()
         {"test-com found",
          {"test-com"},
          Dome({"ComPort=97"}),
+         At::Serial,
+         true,
+         0,
+         {"Testing COM97", "", "Zorvex active on COM97", ""},
+         "serial",
+         {"ComPort=97", "Active=Serial"}},
+        {"test-com COMN",
+         {"test-com", "COM97"},
+         Dome({"ComPort=98"}),
          At::Serial,
          true,
          0,
@@ -490,11 +503,22 @@ void TestZorvexctl::usage_data()
     QTest::addRow("unknown option") << QStringList{"probe", "--fast"} << 2 << "fast";
     QTest::addRow("port 0") << QStringList{"test-com", "0"} << 2 << "out of range";
     QTest::addRow("port 100") << QStringList{"test-com", "100"} << 2 << "out of range";
-    QTest::addRow("port not a number") << QStringList{"test-com", "COM3"} << 2 << "out of range";
+    QTest::addRow("port not a number") << QStringList{"test-com", "COMX3"} << 2 << "out of range";
+    QTest::addRow("set with nothing to set") << QStringList{"set"} << 2 << "at least one of";
+    QTest::addRow("set, neither on nor off")
+        << QStringList{"set", "--arvik60", "yes"} << 2 << "--arvik60 takes on or off";
+    QTest::addRow("set, serial port 0")
+        << QStringList{"set", "--com", "COM0"} << 2 << "out of range";
+    QTest::addRow("set, network port 0")
+        << QStringList{"set", "--port", "0"} << 2 << "out of range";
+    QTest::addRow("set, control character in the host")
+        << QStringList{"set", "--host", "127.0.0.1\n[Other]"} << 2 << "control character";
+    QTest::addRow("--autoscan with test-com")
+        << QStringList{"test-com", "--autoscan", "on"} << 2 << "go with set only";
     QTest::addRow("network port too big")
         << QStringList{"test-wifi", "--port", "70000"} << 2 << "out of range";
     QTest::addRow("--host with test-com")
-        << QStringList{"test-com", "--host", "10.0.0.1"} << 2 << "test-wifi only";
+        << QStringList{"test-com", "--host", "10.0.0.1"} << 2 << "test-wifi and set only";
     QTest::addRow("extra word") << QStringList{"probe", "now"} << 2 << "unexpected argument";
     QTest::addRow("--watch with status")
         << QStringList{"status", "--watch"} << 2 << "--watch goes with ports only";
@@ -515,6 +539,86 @@ void TestZorvexctl::usage()
         QVERIFY(result.out.isEmpty());
         QVERIFY2(result.err.contains(says.toUtf8()), result.err.constData());
     }
+}
+
+void TestZorvexctl::set_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("saved");
+    QTest::addColumn<QString>("shown"); // a line of what it prints: the record as saved
+    QTest::addRow("serial port as COMN") << QStringList{"set", "--com", "COM5"}
+                                         << QStringList{"ComPort=5", "Arvik-60=1"} << "Port: COM5";
+    QTest::addRow("serial port as N")
+        << QStringList{"set", "--com", "12"} << QStringList{"ComPort=12"} << "Port: COM12";
+    QTest::addRow("address") << QStringList{"set", "--host", "127.0.0.2", "--port", "4000"}
+                             << QStringList{"HostStr=127.0.0.2", "Port=4000", "ComPort=97"}
+                             << "Host: 127.0.0.2";
+    QTest::addRow("options") << QStringList{"set", "--arvik60", "off", "--autoscan", "on"}
+                             << QStringList{"Arvik-60=0", "Autoscan=1", "Protocol=1"}
+                             << "Arvik-60: off";
+}
+
+// set changes what it is told and keeps the rest, as the dialog saves a record;
+// the other network's section stays byte for byte; nothing talks to the controller.
+void TestZorvexctl::set()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, saved);
+    QFETCH(QString, shown);
+    EndToEnd world(m_network);
+    QVERIFY(world.prepare(
+        "Dome AP", Dome({"ComPort=97", "Active=WiFi", kNetPort, "Arvik-60=1", "Protocol=1"})));
+    const CtlResult result = RunCtl(args);
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.lines().contains(shown), result.out.constData());
+    QCOMPARE(world.sim.received().size(), 0);
+    const QString after = world.windows.iniText();
+    QVERIFY(after.toUtf8().startsWith(kOther));
+    for (const QString &line : saved)
+        QVERIFY2(after.contains(line + QStringLiteral("\r\n")), qPrintable(after));
+    QVERIFY2(after.contains(QStringLiteral("Active=WiFi\r\n")), qPrintable(after));
+}
+
+// The Arvik-60 option set from the terminal is the one swap reads.
+void TestZorvexctl::setMakesSwapWork()
+{
+    EndToEnd world(m_network);
+    QVERIFY(world.prepare("Dome AP", Dome({"ComPort=97", "Active=WiFi", kNetPort, "Protocol=0"})));
+    Place(world.sim, At::Tcp);
+    const CtlResult refused = RunCtl({"swap", "--yes", "--json"});
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(refused.json().value(QStringLiteral("error"))[QStringLiteral("code")].toString(),
+             QStringLiteral("not-arvik60"));
+    QVERIFY2(refused.err.contains("zorvexctl set --arvik60 on"), refused.err.constData());
+
+    const CtlResult set = RunCtl({"set", "--arvik60", "on", "--json"});
+    QCOMPARE(set.exitCode, 0);
+    QCOMPARE(set.json().value(QStringLiteral("record"))[QStringLiteral("arvik60")].toBool(), true);
+    QCOMPARE(world.sim.received().size(), 0);
+
+    const CtlResult swap = RunCtl({"swap", "--yes"});
+    QCOMPARE(swap.exitCode, 0);
+    QCOMPARE(swap.lines(), QStringList({"Wi-Fi interface active: UDP", ""}));
+    QVERIFY(world.windows.iniText().contains(QStringLiteral("Protocol=1\r\n")));
+}
+
+// Nothing remembered: status says so once (null), and test-com says which port
+// it takes and why.
+void TestZorvexctl::noPortRemembered()
+{
+    EndToEnd world(m_network);
+    QVERIFY(world.prepare("Dome AP", Dome({kNetPort})));
+    const CtlResult status = RunCtl({"status", "--json"});
+    QCOMPARE(status.exitCode, 0);
+    QVERIFY(status.json().value(QStringLiteral("com")).isNull());
+    QVERIFY(status.json().value(QStringLiteral("record"))[QStringLiteral("com")].isNull());
+
+    Place(world.sim, At::Serial);
+    const CtlResult test = RunCtl({"test-com"});
+    QCOMPARE(test.exitCode, 0);
+    QVERIFY2(test.err.contains("testing COM97, the first of the port list"), test.err.constData());
+    QCOMPARE(test.lines().first(), QStringLiteral("Testing COM97"));
+    QVERIFY(RunCtl({"test-com", "--quiet"}).err.isEmpty());
 }
 
 void TestZorvexctl::noNetwork_data()
@@ -638,6 +742,7 @@ void TestZorvexctl::portHeldByAnotherProgramSaysWhy()
     holder.start(QStringLiteral(PORT_HOLDER), {device});
     QVERIFY(holder.waitForReadyRead(10000));
     QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("held"));
+    const qint64 holderPid = holder.processId();
     QStringList args{QStringLiteral("test-com")};
     if (json)
         args << QStringLiteral("--json");
@@ -647,14 +752,19 @@ void TestZorvexctl::portHeldByAnotherProgramSaysWhy()
 
     QVERIFY2(!result.crashed, result.err.constData());
     QCOMPARE(result.exitCode, 1);
-    const QStringList expected{"Testing COM97", "", "Device not found", "",
-                               QStringLiteral("%1 is in use by another program").arg(device)};
-    if (json) {
-        QCOMPARE(result.json().value(QStringLiteral("log")).toVariant().toStringList(), expected);
+    // Test COMx's own lines, then why: the holder named, and what to do.
+    const QStringList log =
+        json ? result.json().value(QStringLiteral("log")).toVariant().toStringList()
+             : result.lines();
+    QCOMPARE(log.mid(0, 4), (QStringList{"Testing COM97", "", "Device not found", ""}));
+    QCOMPARE(log.size(), 5);
+    const QString why = QStringLiteral("%1 is in use by zorvex-portholder (process %2) - close "
+                                       "that program")
+                            .arg(device)
+                            .arg(holderPid);
+    QVERIFY2(log.last().startsWith(why), qPrintable(log.last()));
+    if (json)
         QCOMPARE(result.json().value(QStringLiteral("ok")).toBool(), false);
-    } else {
-        QCOMPARE(result.lines(), expected);
-    }
     QCOMPARE(ReadAll(path), before); // nothing found, nothing saved
 }
 

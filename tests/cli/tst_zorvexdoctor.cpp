@@ -34,6 +34,7 @@ enum class Fault
     PortOnlyForRoot, // mode 0600, checked as an unprivileged user
     PortForItsGroup, // mode 0660 for a group the user is not in
     PortHeld,
+    PortOpenElsewhere, // open in another program that does not keep it to itself
     PipeAsLock,
     LockHeld,
     ModemManager,
@@ -96,6 +97,9 @@ private Q_SLOTS:
     void probe();
     void plainOutput_data();
     void plainOutput();
+    void report();
+    void networkGiven_data();
+    void networkGiven();
     void interrupted();
 
 private:
@@ -138,6 +142,8 @@ void TestZorvexDoctor::findings_data()
         << Fault::PortForItsGroup << QStringList{"wifi.bus", "serial.COM97"} << "";
     QTest::newRow("port held by another program")
         << Fault::PortHeld << QStringList{"serial.COM97"} << "zorvex-portholder";
+    QTest::newRow("pseudo-terminal open at its other end too")
+        << Fault::PortOpenElsewhere << QStringList() << QString();
     QTest::newRow("named pipe as the operation lock")
         << Fault::PipeAsLock << QStringList{"settings.busy"} << "a named pipe";
     QTest::newRow("operation lock held by another program")
@@ -169,6 +175,7 @@ void TestZorvexDoctor::findings()
     QStringList command{QStringLiteral(ZORVEXCTL_PROGRAM), "--json", "doctor"};
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     QProcess holder;
+    qint64 holderPid = 0;
     QProcess modemManager;
     switch (fault) {
     case Fault::None:
@@ -200,6 +207,11 @@ void TestZorvexDoctor::findings()
     case Fault::PortHeld:
         holder.start(QStringLiteral(PORT_HOLDER), {device});
         QVERIFY(holder.waitForReadyRead(10000));
+        break;
+    case Fault::PortOpenElsewhere:
+        holder.start("sh", {"-c", "exec 3<>\"$0\"; echo held; exec cat", device});
+        QVERIFY(holder.waitForReadyRead(10000));
+        holderPid = holder.processId();
         break;
     case Fault::PipeAsLock:
         QCOMPARE(::mkfifo(QFile::encodeName(dir + "/Zorva.ini.busy").constData(), 0644), 0);
@@ -242,6 +254,9 @@ void TestZorvexDoctor::findings()
     if (!failed.isEmpty())
         QVERIFY2(Remedy(report, failed.last()).contains(remedy),
                  qPrintable(Remedy(report, failed.last())));
+    if (fault == Fault::PortOpenElsewhere)
+        QVERIFY2(Remedy(report, "serial.COM97").contains("(process " + QString::number(holderPid)),
+                 qPrintable(Remedy(report, "serial.COM97")));
     if (fault == Fault::PortOnlyForRoot)
         QVERIFY(Remedy(report, "serial.COM97").contains("only its owner may use it"));
     if (fault == Fault::PortForItsGroup)
@@ -328,6 +343,73 @@ void TestZorvexDoctor::plainOutput()
              qPrintable(lines.at(at + 1)));
     QVERIFY2(lines.filter("wifi.connected").value(0).startsWith(prefixPass + "wifi.connected"),
              qPrintable(lines.join('\n')));
+}
+
+// --report: the same checks in a file, with what a support request needs.
+void TestZorvexDoctor::report()
+{
+    TempConfig config;
+    const QString dir = config.path() + "/Tarvelle/Zorvex";
+    QVERIFY(QDir().mkpath(dir));
+    QVERIFY(WriteAll(dir + "/Zorva.ini", "[Lab]\nComPort=97\nHostStr=127.0.0.1\nArvik-60=1\n"));
+    const QString file = config.path() + "/report.txt";
+    QProcess ctl;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C.UTF-8");
+    ctl.setProcessEnvironment(env);
+    ctl.start(QStringLiteral(ZORVEXCTL_PROGRAM), {"doctor", "--report", file});
+    QTRY_VERIFY_WITH_TIMEOUT(ctl.state() == QProcess::NotRunning, 60000);
+    QVERIFY(ctl.exitCode() == 0 || ctl.exitCode() == 1);
+    const QString printed = QString::fromUtf8(ctl.readAllStandardOutput());
+    const QString written = QString::fromUtf8(ReadAll(file));
+    // The checks as printed, then the facts around them.
+    QVERIFY2(written.contains("Checks:\n" + printed), qPrintable(written));
+    for (const char *part :
+         {"Program: zorvexctl 1.", "Qt: 6.", "System: ", "Port list:", "Network: Lab",
+          "    ComPort=97", "    HostStr=127.0.0.1", "    Arvik-60=1", "Last operation's log:"})
+        QVERIFY2(written.contains(QString::fromUtf8(part)), part);
+
+    ctl.start(QStringLiteral(ZORVEXCTL_PROGRAM),
+              {"doctor", "--report", config.path() + "/no-folder/report.txt"});
+    QTRY_VERIFY_WITH_TIMEOUT(ctl.state() == QProcess::NotRunning, 60000);
+    QCOMPARE(ctl.exitCode(), 4);
+    QVERIFY(ctl.readAllStandardError().contains("cannot write the report"));
+}
+
+void TestZorvexDoctor::networkGiven_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("failed");
+    QTest::addColumn<QString>("address"); // in network.address's finding
+    QTest::newRow("no network known")
+        << QStringList() << QStringList{"wifi.bus"} << "(see wifi.bus)";
+    QTest::newRow("--network given")
+        << QStringList{"--network", "Lab"} << QStringList() << "remembered at 127.0.0.1";
+}
+
+// With no system bus: --network makes the Wi-Fi checks unneeded; without it,
+// the address check points at the Wi-Fi check that was printed.
+void TestZorvexDoctor::networkGiven()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, failed);
+    QFETCH(QString, address);
+    TempConfig config;
+    QVERIFY(QDir().mkpath(config.path() + "/Tarvelle/Zorvex"));
+    QVERIFY(WriteAll(config.path() + "/Tarvelle/Zorvex/Zorva.ini", "[Lab]\nHostStr=127.0.0.1\n"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + config.path() + "/no-bus");
+    QProcess ctl;
+    ctl.setProcessEnvironment(env);
+    ctl.start(QStringLiteral(ZORVEXCTL_PROGRAM), QStringList{"--json", "doctor"} + arguments);
+    QTRY_VERIFY_WITH_TIMEOUT(ctl.state() == QProcess::NotRunning, 60000);
+    const QByteArray out = ctl.readAllStandardOutput();
+    const QJsonObject report = QJsonDocument::fromJson(out).object();
+    QVERIFY2(FailedIds(report) == failed, out.constData());
+    QVERIFY2(Remedy(report, "network.address").contains(address), out.constData());
+    if (failed.isEmpty())
+        QVERIFY2(Remedy(report, "wifi.bus").contains("network given on the command line"),
+                 out.constData());
 }
 
 // Ctrl+C ends it with 130, even while NetworkManager keeps it waiting.

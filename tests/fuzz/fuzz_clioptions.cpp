@@ -5,8 +5,9 @@
 // Properties:
 // - an error always says what is wrong;
 // - what runs is a known command with values in range: a port number only
-//   for test-com (1 to 99), host and port only for test-wifi (port 1 to
-//   65535, host not blank), a given network never empty;
+//   for test-com and set (1 to 99), host and port only for test-wifi and
+//   set (port 1 to 65535, host not blank), Arvik-60 and Autoscan only for
+//   set, a given network never empty;
 // - the options written back as a command line read the same again.
 #include "FuzzCheck.h"
 
@@ -33,10 +34,21 @@ QStringList CommandLine(const CliOptions &o)
     }
     if (!o.host.isEmpty())
         args << QStringLiteral("--host=") + o.host;
+    if (!o.reportFile.isEmpty())
+        args << QStringLiteral("--report=") + o.reportFile;
     if (o.port)
         args << QStringLiteral("--port=") + QString::number(o.port);
+    const std::pair<std::optional<bool>, const char *> switches[] = {{o.arvik60, "--arvik60="},
+                                                                     {o.autoscan, "--autoscan="}};
+    for (const auto &[value, option] : switches) {
+        if (value)
+            args << QLatin1String(option) + (*value ? QStringLiteral("on") : QStringLiteral("off"));
+    }
+    const bool setting = o.command == QLatin1String("set");
+    if (o.comNumber && setting)
+        args << QStringLiteral("--com=COM") + QString::number(o.comNumber);
     args << o.command;
-    if (o.comNumber)
+    if (o.comNumber && !setting)
         args << QString::number(o.comNumber);
     return args;
 }
@@ -46,7 +58,8 @@ bool Same(const CliOptions &a, const CliOptions &b)
     return a.command == b.command && a.comNumber == b.comNumber && a.host == b.host &&
            a.port == b.port && a.network == b.network && a.networkGiven == b.networkGiven &&
            a.json == b.json && a.noSave == b.noSave && a.quiet == b.quiet && a.yes == b.yes &&
-           a.noWait == b.noWait && a.probe == b.probe && a.watch == b.watch;
+           a.noWait == b.noWait && a.probe == b.probe && a.watch == b.watch &&
+           a.arvik60 == b.arvik60 && a.autoscan == b.autoscan && a.reportFile == b.reportFile;
 }
 
 } // namespace
@@ -76,11 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                "--watch only for ports", shown);
     const bool testCom = options.command == QLatin1String("test-com");
     const bool testWifi = options.command == QLatin1String("test-wifi");
+    const bool setting = options.command == QLatin1String("set");
     FUZZ_CHECK(options.comNumber == 0 ||
-                   (testCom && options.comNumber >= 1 && options.comNumber <= 99),
-               "a port number only for test-com, 1 to 99", shown);
-    FUZZ_CHECK((options.host.isEmpty() && options.port == 0) || testWifi,
-               "host and port only for test-wifi", shown);
+                   ((testCom || setting) && options.comNumber >= 1 && options.comNumber <= 99),
+               "a port number only for test-com and set, 1 to 99", shown);
+    FUZZ_CHECK((options.host.isEmpty() && options.port == 0) || testWifi || setting,
+               "host and port only for test-wifi and set", shown);
+    FUZZ_CHECK((!options.arvik60 && !options.autoscan) || setting,
+               "Arvik-60 and Autoscan only for set", shown);
     FUZZ_CHECK(options.port >= 0 && options.port <= 65535, "a network port in range", shown);
     FUZZ_CHECK(options.host.trimmed() == options.host, "the host without blanks at its ends",
                shown);

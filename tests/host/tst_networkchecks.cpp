@@ -35,7 +35,7 @@ void TestNetworkChecks::route_data()
 {
     QTest::addColumn<QString>("host");
     QTest::addColumn<QByteArray>("routes");
-    QTest::addColumn<QString>("wifi");
+    QTest::addColumn<QString>("wifi"); // "?": not known (the line after a failed exchange)
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("found");
 
@@ -52,6 +52,12 @@ void TestNetworkChecks::route_data()
                                        << "on no network this computer is connected to";
     QTest::newRow("this computer")
         << "127.0.0.1" << kNoRoutes << "" << true << "127.0.0.1 is this computer";
+    QTest::newRow("Wi-Fi not known, on a network here")
+        << "192.0.2.50" << kBoth << "?" << true << "on the network of eth0 (192.0.2.0/24)";
+    QTest::newRow("Wi-Fi not known, behind a gateway")
+        << "10.9.8.7" << kBoth << "?" << false << "default route on eth0 via 192.0.2.1";
+    QTest::newRow("Wi-Fi not known, no network")
+        << "192.168.77.1" << kNoRoutes << "?" << false << "on no network";
 }
 
 void TestNetworkChecks::route()
@@ -61,7 +67,8 @@ void TestNetworkChecks::route()
     QFETCH(QString, wifi);
     QFETCH(bool, ok);
     QFETCH(QString, found);
-    const DoctorCheck check = CheckRoute(host, routes, wifi);
+    const DoctorCheck check =
+        wifi == "?" ? CheckRouteFromHere(host, routes) : CheckRoute(host, routes, wifi);
     QCOMPARE(check.ok, ok);
     QVERIFY2(check.found.contains(found), qPrintable(check.found));
     QCOMPARE(check.remedy.isEmpty(), ok);

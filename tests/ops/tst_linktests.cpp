@@ -12,6 +12,7 @@
 
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Test COMx, Test Wi-Fi and Test All.
@@ -146,8 +147,20 @@ void TestLinkTests::testAllLaterPortWins()
 void TestLinkTests::portThatCannotBeOpenedSaysWhy_data()
 {
     QTest::addColumn<bool>("inUse");
-    QTest::newRow("held by another program") << true;
-    QTest::newRow("no permission for the device") << false;
+    QTest::addColumn<int>("mode"); // the device's, when not in use
+    QTest::addColumn<QString>("why");
+    QTest::newRow("held by another program")
+        << true << 0 << "{DEVICE} is in use by zorvex-portholder (process";
+    // Joining a group does not help here: a udev rule must change the device.
+    QTest::newRow("root's alone")
+        << false << 0600
+        << "COM97: {DEVICE} (owner root, group tty, mode 0600) cannot be opened by nobody - only "
+           "its owner may use it: a udev rule";
+    QTest::newRow("for a group the user is not in")
+        << false << 0660
+        << "COM97: {DEVICE} (owner root, group dialout, mode 0660) cannot be opened by nobody, "
+           "who is not in the group dialout - add yourself to it with \"sudo usermod -aG "
+           "dialout nobody\"";
 }
 
 // Test COMx on a device that cannot be opened logs its usual lines, then one
@@ -155,6 +168,8 @@ void TestLinkTests::portThatCannotBeOpenedSaysWhy_data()
 void TestLinkTests::portThatCannotBeOpenedSaysWhy()
 {
     QFETCH(bool, inUse);
+    QFETCH(int, mode);
+    QFETCH(QString, why);
     EndToEnd world(m_network);
     QVERIFY(world.prepare("Dome AP", DomeSection({"ComPort=97"})));
     world.createWindows();
@@ -181,18 +196,21 @@ void TestLinkTests::portThatCannotBeOpenedSaysWhy()
              dir = QFileInfo(dir).path())
             QFile::setPermissions(dir,
                                   QFile::permissions(dir) | QFile::ExeOther | QFile::ReadOther);
+        const QByteArray path = QFile::encodeName(device);
+        QCOMPARE(::chown(path.constData(), 0, mode == 0660 ? 20 : 5), 0);
+        QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
         QVERIFY(::setegid(65534) == 0 && ::seteuid(65534) == 0);
         world.windows.settings()->bTestCOMClick();
         QVERIFY(::seteuid(0) == 0 && ::setegid(0) == 0);
     }
 
-    const QString note =
-        inUse ? QStringLiteral("%1 is in use by another program").arg(device)
-              : QStringLiteral("Permission denied on %1: add your user to the dialout group and "
-                               "log in again")
-                    .arg(device);
-    QCOMPARE(world.windows.main()->LogLines(),
-             (QStringList{"Testing COM97", "", "Device not found", "", note}));
+    // The lines Test COMx always logs, then one saying why, with what to do:
+    // the check of this computer's verdict on the device.
+    const QStringList lines = world.windows.main()->LogLines();
+    QCOMPARE(lines.mid(0, 4), (QStringList{"Testing COM97", "", "Device not found", ""}));
+    QCOMPARE(lines.size(), 5);
+    why.replace(QStringLiteral("{DEVICE}"), device);
+    QVERIFY2(lines.last().startsWith(why), qPrintable(lines.last()));
 }
 
 QTEST_MAIN(TestLinkTests)

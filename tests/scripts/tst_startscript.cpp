@@ -6,6 +6,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -33,6 +35,7 @@ private Q_SLOTS:
     void demonstration();
     void noDisplayGoesToAVirtualOne();
     void otherArgumentsAreRefused();
+    void demonstrationFromATerminal();
 
 private:
     NetworkManagerMock m_mock;
@@ -354,6 +357,23 @@ void TestStartScript::demonstration()
             .toUtf8()));
     QVERIFY(QFileInfo(settings + QStringLiteral("/ports/COM5")).exists());
 
+    // zorvexctl in another terminal, in the environment the next line names,
+    // reads these settings on that bus: the simulator's address, not the default.
+    QVERIFY2(launch.waitForOutput(QStringLiteral(" then zorvexctl status")),
+             qPrintable(launch.output()));
+    const QString file = QRegularExpression(QStringLiteral("From another terminal: \\. (\\S+)"))
+                             .match(launch.output())
+                             .captured(1);
+    QProcess ctl;
+    ctl.start(QStringLiteral("bash"),
+              {QStringLiteral("-c"), QStringLiteral(". \"$0\" && zorvexctl --json status"), file});
+    QVERIFY(ctl.waitForFinished(30000));
+    const QJsonObject status = QJsonDocument::fromJson(ctl.readAllStandardOutput()).object();
+    QCOMPARE(status.value(QStringLiteral("network")).toString(), QStringLiteral("Zorvex-Demo"));
+    QCOMPARE(status.value(QStringLiteral("record"))[QStringLiteral("host")].toString(),
+             QStringLiteral("127.0.0.1"));
+    QCOMPARE(status.value(QStringLiteral("record"))[QStringLiteral("port")].toInt(), int(port));
+
     // Everything the demonstration started: the script's processes and anything
     // that forked away from it (it would now be this process's child).
     const QSet<qint64> started =
@@ -446,6 +466,45 @@ void TestStartScript::otherArgumentsAreRefused()
     QCOMPARE(launch.process.exitCode(), 2);
     QVERIFY(launch.output().contains(QStringLiteral("usage:")));
     QCOMPARE(launch.waitForUtility(), 0);
+}
+
+// zorvexctl in the shell the demonstration starts reaches its controller and
+// its settings, never the default address.
+void TestStartScript::demonstrationFromATerminal()
+{
+    QTemporaryDir scratch;
+    QProcess demo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZORVEX_BUILD_DIR"), QStringLiteral(BUILD_DIR));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TMPDIR"), scratch.path());
+    env.insert(QStringLiteral("SHELL"), QStringLiteral("/bin/bash"));
+    demo.setProcessEnvironment(env);
+    demo.setProcessChannelMode(QProcess::SeparateChannels);
+    demo.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    demo.start(QStringLiteral("bash"),
+               {QStringLiteral(SOURCE_DIR "/scripts/demo.sh"), QStringLiteral("--shell")});
+    demo.write("zorvexctl --json status\nzorvexctl --json test-com\nexit\n");
+    demo.closeWriteChannel();
+    QVERIFY(demo.waitForFinished(120000));
+    const QString out = QString::fromUtf8(demo.readAllStandardOutput());
+    QCOMPARE(demo.exitCode(), 0);
+    QVERIFY2(out.contains(QStringLiteral("A shell in the demonstration's environment")),
+             qPrintable(out));
+    QJsonObject status;
+    QJsonObject test;
+    for (const QString &line : out.split(QLatin1Char('\n'))) {
+        const QJsonObject json = QJsonDocument::fromJson(line.toUtf8()).object();
+        if (json.contains(QStringLiteral("record")))
+            status = json;
+        else if (!json.isEmpty())
+            test = json;
+    }
+    QCOMPARE(status.value(QStringLiteral("network")).toString(), QStringLiteral("Zorvex-Demo"));
+    QCOMPARE(status.value(QStringLiteral("record"))[QStringLiteral("host")].toString(),
+             QStringLiteral("127.0.0.1"));
+    QVERIFY2(test.value(QStringLiteral("ok")).toBool(), qPrintable(out));
+    QCOMPARE(test.value(QStringLiteral("com")).toInt(), 5);
 }
 
 QTEST_GUILESS_MAIN(TestStartScript)

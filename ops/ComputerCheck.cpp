@@ -1,0 +1,227 @@
+#include "ops/ComputerCheck.h"
+
+#include "host/ComPortNumber.h"
+#include "host/IniFileStore.h"
+#include "host/NetworkChecks.h"
+#include "host/NetworkNameLinux.h"
+#include "host/NetworkRecord.h"
+#include "host/OperationLock.h"
+#include "host/PortListSource.h"
+#include "host/SerialChecks.h"
+#include "host/SerialDevice.h"
+#include "host/SettingsChecks.h"
+#include "host/SsidText.h"
+#include "host/SystemSources.h"
+#include "link/ControllerSession.h"
+#include "link/StopFlag.h"
+
+#include <QDBusConnection>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+DoctorChecks WifiChecks(const NetworkManagerName::Status &wifi)
+{
+    const QString noName = QStringLiteral("or give a network's name with --network NAME to use "
+                                          "its record");
+    DoctorChecks checks;
+    checks << (wifi.bus
+                   ? Passed(QStringLiteral("wifi.bus"), QStringLiteral("the system bus answers"))
+                   : Failed(QStringLiteral("wifi.bus"),
+                            QStringLiteral("the system bus cannot be reached"),
+                            QStringLiteral("start it (\"sudo systemctl start dbus\"), ") + noName));
+    if (!wifi.bus)
+        return checks;
+    checks << (wifi.manager
+                   ? Passed(QStringLiteral("wifi.networkmanager"),
+                            QStringLiteral("NetworkManager answers"))
+                   : Failed(QStringLiteral("wifi.networkmanager"),
+                            QStringLiteral("NetworkManager does not answer on the system bus"),
+                            QStringLiteral("start it (\"sudo systemctl start NetworkManager\"), ") +
+                                noName));
+    if (!wifi.manager)
+        return checks;
+    const QString id = QStringLiteral("wifi.connected");
+
+    if (!wifi.wifiDevice)
+        checks << Failed(id, QStringLiteral("this computer has no Wi-Fi device"),
+                         QStringLiteral("use a Wi-Fi adapter to reach the controller's network, ") +
+                             noName);
+    else if (!wifi.connected)
+        checks << Failed(id,
+                         QStringLiteral("the Wi-Fi device %1 is not connected").arg(wifi.interface),
+                         QStringLiteral("connect to your Wi-Fi network or the controller's own"));
+    else
+        checks << Passed(id, QStringLiteral("connected to \"%1\" on %2")
+                                 .arg(SsidForDisplay(wifi.ssid), wifi.interface));
+    return checks;
+}
+
+// With --network the record to use is named: a Wi-Fi check that fails does
+// not keep the utility from it, so it passes and says why.
+DoctorChecks NotNeededWithNetwork(DoctorChecks checks)
+{
+    for (DoctorCheck &check : checks) {
+        if (!check.ok)
+            check = Passed(check.id, check.found + QStringLiteral("; not needed: network given on "
+                                                                  "the command line"));
+    }
+    return checks;
+}
+
+// The ports of the list and the remembered one, each once, by number.
+QList<SerialPortToCheck> PortsToCheck(const QString &portsDir, int remembered)
+{
+    std::set<int> numbers;
+    for (const QString &entry : MakeSystemPortList(portsDir)->serialPorts())
+        numbers.insert(GetComPortNumber(entry));
+    if (remembered > 0)
+        numbers.insert(remembered);
+    numbers.erase(0);
+    QList<SerialPortToCheck> ports;
+    for (const int number : numbers) {
+        const QString mapped = QDir(portsDir).filePath(QStringLiteral("COM%1").arg(number));
+        ports.append({number, SerialDeviceForPort(number, portsDir),
+                      QFileInfo::exists(mapped) || QFileInfo(mapped).isSymLink()});
+    }
+    return ports;
+}
+
+// One presence probe of the remembered address, as Test Wi-Fi makes it: TCP,
+// and UDP too for an Arvik-60. Under the operation lock, like every exchange.
+DoctorChecks ProbeChecks(const ComputerCheckSetup &setup, const NetworkRecord &record,
+                         const StopFlag &stop)
+{
+    const QString host = record.host;
+    const QString port = QString::number(record.port);
+    const QString where = QStringLiteral("%1, port %2").arg(host, port);
+    QList<std::pair<QString, bool>> probes{{QStringLiteral("tcp"), false}};
+    if (record.arvik60)
+        probes.append({QStringLiteral("udp"), true});
+    DoctorChecks checks;
+    OperationLock lock(setup.iniPath);
+    if (lock.tryTake() == OperationLock::Outcome::Busy) {
+        for (const auto &probe : probes)
+            checks << Failed(QStringLiteral("network.probe.") + probe.first,
+                             QStringLiteral("not probed: another program is talking to the "
+                                            "controller"),
+                             QStringLiteral("run it again when that program has finished"));
+        return checks;
+    }
+    ControllerSession session(&stop);
+    session.readAddressFrom([host] { return host; }, [port] { return port; });
+    for (const auto &[name, udp] : probes) {
+        const QString id = QStringLiteral("network.probe.") + name;
+        const QString over = name.toUpper();
+        if (udp ? session.IsWifiActiveUDP() : session.IsWifiActiveTCP())
+            checks << Passed(
+                id, QStringLiteral("the controller answers over %1 at %2").arg(over, where));
+        else
+            checks << Failed(
+                id, QStringLiteral("no controller answered over %1 at %2").arg(over, where),
+                QStringLiteral("check that the controller is on and its Wi-Fi "
+                               "interface is the active one (zorvexctl switch), "
+                               "then Host and Port"));
+    }
+    return checks;
+}
+
+// The remembered record of the network, when the settings file can be read.
+std::optional<NetworkRecord> RecordToCheck(const ComputerCheckSetup &setup, const QString &network,
+                                           const DoctorChecks &checks)
+{
+    const bool fileUsable = std::all_of(checks.cbegin(), checks.cend(), [](const DoctorCheck &c) {
+        return c.id != QLatin1String("settings.file") || c.ok;
+    });
+    if (network.isEmpty() || !fileUsable)
+        return std::nullopt;
+    IniFileStore store(setup.iniPath);
+    return LoadNetworkRecord(store, network);
+}
+
+DoctorChecks AddressChecks(const ComputerCheckSetup &setup, const QString &network,
+                           const NetworkRecord &record, const QString &wifiInterface,
+                           const QString &lastWifiCheck, const StopFlag &stop)
+{
+    DoctorChecks checks;
+    if (network.isEmpty()) {
+        // Refers to the last Wi-Fi check printed, the one that says why.
+        const QString none = QStringLiteral("no network known, so no remembered controller "
+                                            "address (see %1)")
+                                 .arg(lastWifiCheck);
+        checks << Passed(QStringLiteral("network.address"), none);
+        checks << Passed(QStringLiteral("network.route"), none);
+        return checks;
+    }
+    checks << CheckAddress(record.host, QString::number(record.port));
+    checks << CheckRoute(record.host, SystemRoutes(), wifiInterface);
+    if (setup.probe && checks.at(0).ok && checks.at(1).ok)
+        checks << ProbeChecks(setup, record, stop);
+    return checks;
+}
+
+} // namespace
+
+std::optional<ComputerCheckResult> CheckThisComputer(const ComputerCheckSetup &setup,
+                                                     const StopFlag &stop,
+                                                     const std::function<bool()> &interrupted)
+{
+    ComputerCheckResult result;
+    DoctorChecks &checks = result.checks;
+    NetworkManagerName networkManager;
+    const NetworkManagerName::Status wifi = networkManager.status();
+    const DoctorChecks wifiChecks = WifiChecks(wifi);
+    checks << (setup.network.isEmpty() ? wifiChecks : NotNeededWithNetwork(wifiChecks));
+    if (interrupted())
+        return std::nullopt;
+
+    checks << CheckSettingsFiles(setup.iniPath, IniFileStore::DefaultMaxBytes);
+    result.network = setup.network.isEmpty() ? wifi.ssid : setup.network;
+    result.record = RecordToCheck(setup, result.network, checks);
+    // Without a readable record, the defaults are what the program would use.
+    NetworkRecord record;
+    record.host = DefaultHost();
+    if (result.record)
+        record = *result.record;
+    if (interrupted())
+        return std::nullopt;
+
+    checks << CheckSerialPorts(PortsToCheck(setup.portsDir, record.comPort));
+    if (interrupted())
+        return std::nullopt;
+    checks << CheckModemManager(QDBusConnection::systemBus());
+    checks << CheckBrltty();
+    if (interrupted())
+        return std::nullopt;
+
+    checks << AddressChecks(setup, result.network, record, wifi.interface, wifiChecks.last().id,
+                            stop);
+    if (interrupted())
+        return std::nullopt;
+    return result;
+}
+
+QStringList ChecksAsLines(const DoctorChecks &checks, bool unicode)
+{
+    const QString pass = unicode ? QStringLiteral("\u2713") : QStringLiteral("[ok]");
+    const QString fail = unicode ? QStringLiteral("\u2717") : QStringLiteral("[X] ");
+    const QString arrow = unicode ? QStringLiteral("\u2192") : QStringLiteral("->");
+    QStringList lines;
+    for (const DoctorCheck &check : checks) {
+        lines << (check.ok ? pass : fail) + QLatin1Char(' ') + check.id + QStringLiteral(": ") +
+                     check.found;
+        if (!check.ok)
+            lines << QStringLiteral("    ") + arrow + QLatin1Char(' ') + check.remedy;
+    }
+    return lines;
+}
+
+bool AllPassed(const DoctorChecks &checks)
+{
+    return std::all_of(checks.cbegin(), checks.cend(),
+                       [](const DoctorCheck &check) { return check.ok; });
+}

@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#ifndef Q_OS_WIN
+#include "host/PortEntryCheck.h"
+#endif
+
 namespace {
 
 struct TableRange
@@ -59,7 +63,7 @@ QString SerialDeviceForPort(int portNo, const QString &portsDir)
             QDir(portsDir).filePath(QStringLiteral("COM") + QString::number(portNo));
         const QFileInfo info(mapped);
         if (info.exists() || info.isSymLink())
-            return mapped;
+            return PortEntryUsable(mapped) ? mapped : QString();
     }
     const QString device = TableDeviceName(portNo);
     return device.isEmpty() ? QString() : QStringLiteral("/dev/") + device;

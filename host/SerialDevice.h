@@ -6,7 +6,8 @@
 // whatever this returns; an empty result means there is no such port.
 //
 // Linux: the file or link "COM<N>" in the ports folder when it exists (users map
-// any device there, e.g. ports/COM5 -> /dev/serial/by-id/usb-...), otherwise the
+// any serial port there, e.g. ports/COM5 -> /dev/serial/by-id/usb-...; an entry
+// PortEntryUsable refuses gives no port at all), otherwise the
 // fixed table COM1-32 = /dev/ttyS0-31, COM33-64 = /dev/ttyUSB0-31,
 // COM65-96 = /dev/ttyACM0-31. Windows: \\.\COM<N>.
 QString SerialDeviceForPort(int portNo, const QString &portsDir);

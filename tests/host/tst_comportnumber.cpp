@@ -1,3 +1,5 @@
+#include "PseudoTerminal.h"
+
 #include "host/ComPortNumber.h"
 #include "host/PortListLinux.h"
 #include "host/SerialDevice.h"
@@ -77,22 +79,27 @@ void TestPortNumbers::deviceForPort()
 void TestPortNumbers::mappedPortWins()
 {
     QTemporaryDir dir;
-    QVERIFY(QFile::link(QStringLiteral("/dev/null"), dir.filePath(QStringLiteral("COM5"))));
+    const PseudoTerminal terminal;
+    QVERIFY(terminal.linkAs(dir.filePath(QStringLiteral("COM5"))));
     QCOMPARE(SerialDeviceForPort(5, dir.path()), dir.filePath(QStringLiteral("COM5")));
     QCOMPARE(SerialDeviceForPort(6, dir.path()), QStringLiteral("/dev/ttyS5"));
+    // An entry that is no serial port gives no port, not the table's device.
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), dir.filePath(QStringLiteral("COM7"))));
+    QCOMPARE(SerialDeviceForPort(7, dir.path()), QString());
 }
 
 void TestPortNumbers::listOrder()
 {
     QTemporaryDir dir;
+    const PseudoTerminal terminal;
     for (const char *name :
-         {"COM12", "COM3", "COM05", "COMX", "COM7.bak", "com14", "COM100", "COM0", "COM99"}) {
-        QFile f(dir.filePath(QLatin1String(name)));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-    }
+         {"COM12", "COM3", "COM05", "COMX", "COM7.bak", "com14", "COM100", "COM0", "COM99"})
+        QVERIFY(terminal.linkAs(dir.filePath(QLatin1String(name))));
+    // No serial port behind these: a link to nothing, a file.
     QVERIFY(QFile::link(QStringLiteral("/nonexistent"), dir.filePath(QStringLiteral("COM40"))));
+    QVERIFY(QFile(dir.filePath(QStringLiteral("COM41"))).open(QIODevice::WriteOnly));
     PortListLinux list(dir.path());
-    QCOMPARE(list.mappedPorts(), QStringList({"COM3", "COM12", "COM40", "COM99"}));
+    QCOMPARE(list.mappedPorts(), QStringList({"COM3", "COM12", "COM99"}));
     QCOMPARE(PortListLinux::systemPorts({{"ttyACM0", {}, {}},
                                          {"ttyUSB1", {}, {}},
                                          {"ttyS0", {}, {}},

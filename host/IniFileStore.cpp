@@ -100,8 +100,8 @@ int IniFileStore::openFile(int dir, int access, struct stat *status) const
     struct stat named = {};
     if (::fstatat(dir, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0)
         return -1;
-    if (S_ISLNK(named.st_mode)) {
-        errno = ELOOP;
+    if (S_ISLNK(named.st_mode) || S_ISDIR(named.st_mode)) {
+        errno = S_ISLNK(named.st_mode) ? ELOOP : EISDIR;
         return -1;
     }
     int fd = -1;

@@ -165,8 +165,8 @@ void TestPortNumbers::listAsksEachTime()
     PortListLinux list(dir.path(), [&present] { return present; });
     QCOMPARE(list.serialPorts(), QStringList());
     present.append({"ttyUSB2", "USB Serial", "QinHeng"});
-    QFile mapped(dir.filePath(QStringLiteral("COM5")));
-    QVERIFY(mapped.open(QIODevice::WriteOnly));
+    const PseudoTerminal terminal;
+    QVERIFY(terminal.linkAs(dir.filePath(QStringLiteral("COM5"))));
     QCOMPARE(list.serialPorts(), QStringList({"COM5", "ttyUSB2 USB Serial - COM35"}));
     present.clear();
     QCOMPARE(list.serialPorts(), QStringList({"COM5"}));

@@ -45,6 +45,11 @@ int TablePortNumber(const QString &deviceName)
     return 0;
 }
 
+bool MachinePortsHidden()
+{
+    return qEnvironmentVariable("ZORVEX_PORTS_FOLDER_ONLY") == QLatin1String("1");
+}
+
 QString PortsDirBeside(const QString &iniFilePath)
 {
     return QFileInfo(iniFilePath).dir().filePath(QStringLiteral("ports"));
@@ -65,7 +70,7 @@ QString SerialDeviceForPort(int portNo, const QString &portsDir)
         if (info.exists() || info.isSymLink())
             return PortEntryUsable(mapped) ? mapped : QString();
     }
-    const QString device = TableDeviceName(portNo);
+    const QString device = MachinePortsHidden() ? QString() : TableDeviceName(portNo);
     return device.isEmpty() ? QString() : QStringLiteral("/dev/") + device;
 #endif
 }

@@ -18,5 +18,11 @@ QString TableDeviceName(int portNo);
 // The table's COM number for a system device name ("ttyUSB0" gives 33), or 0.
 int TablePortNumber(const QString &deviceName);
 
+// Whether the machine's own serial devices are kept out: with the environment
+// variable ZORVEX_PORTS_FOLDER_ONLY set to 1 only the ports folder stands for
+// serial ports (the table above and the system's list give none). The tests
+// run so, each with a ports folder of its own.
+bool MachinePortsHidden();
+
 // The ports folder that sits beside the settings file.
 QString PortsDirBeside(const QString &iniFilePath);

@@ -9,6 +9,24 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+// Shows or hides the machine's own ports (ZORVEX_PORTS_FOLDER_ONLY) for a while.
+class MachinePorts
+{
+public:
+    explicit MachinePorts(bool shown) : m_before(qgetenv("ZORVEX_PORTS_FOLDER_ONLY"))
+    {
+        qputenv("ZORVEX_PORTS_FOLDER_ONLY", shown ? "0" : "1");
+    }
+    ~MachinePorts() { qputenv("ZORVEX_PORTS_FOLDER_ONLY", m_before); }
+
+private:
+    QByteArray m_before;
+};
+
+} // namespace
+
 class TestPortNumbers : public QObject
 {
     Q_OBJECT
@@ -73,6 +91,7 @@ void TestPortNumbers::deviceForPort()
 {
     QFETCH(int, port);
     QFETCH(QString, device);
+    const MachinePorts shown(true); // only names: nothing is opened
     QCOMPARE(SerialDeviceForPort(port, QStringLiteral("/nonexistent/ports")), device);
 }
 
@@ -82,7 +101,14 @@ void TestPortNumbers::mappedPortWins()
     const PseudoTerminal terminal;
     QVERIFY(terminal.linkAs(dir.filePath(QStringLiteral("COM5"))));
     QCOMPARE(SerialDeviceForPort(5, dir.path()), dir.filePath(QStringLiteral("COM5")));
-    QCOMPARE(SerialDeviceForPort(6, dir.path()), QStringLiteral("/dev/ttyS5"));
+    {
+        const MachinePorts shown(true);
+        QCOMPARE(SerialDeviceForPort(6, dir.path()), QStringLiteral("/dev/ttyS5"));
+    }
+    // As the tests run: the ports folder alone.
+    const MachinePorts hidden(false);
+    QCOMPARE(SerialDeviceForPort(6, dir.path()), QString());
+    QCOMPARE(SerialDeviceForPort(5, dir.path()), dir.filePath(QStringLiteral("COM5")));
     // An entry that is no serial port gives no port, not the table's device.
     QVERIFY(QFile::link(QStringLiteral("/dev/null"), dir.filePath(QStringLiteral("COM7"))));
     QCOMPARE(SerialDeviceForPort(7, dir.path()), QString());

@@ -190,6 +190,18 @@ QString IniFileStore::readString(const QString &section, const QString &key,
     return IniDocument(bytes).value(section, key).value_or(defaultValue);
 }
 
+QString IniFileStore::whyUnreadable() const
+{
+    const SettingsFolder folder(QFileInfo(m_path).absolutePath(), SettingsFolder::Missing::Fail);
+    if (!folder.isOpen())
+        return {}; // no folder, no file: all defaults
+    struct stat status = {};
+    const int fd = openFile(folder.fd(), O_RDONLY, &status);
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0 || errno == ENOENT ? QString() : whyNot(errno);
+}
+
 void IniFileStore::writeString(const QString &section, const QString &key, const QString &value)
 {
     writeKeys(section, {{key, value}});

@@ -38,6 +38,9 @@ public:
     void writeKeys(const QString &section, const ProfileEntries &entries) override;
 
     QString path() const { return m_path; }
+    // Why the file cannot be read (not a regular file, a link, no permission
+    // for whoever reads it), or empty when it can or does not exist yet.
+    QString whyUnreadable() const;
     static QString savingPathFor(const QString &settingsPath);
 
 private:

@@ -33,10 +33,10 @@ OperationLock::Outcome OperationLock::tryTake()
     const SettingsFolder folder(QFileInfo(lockPath()).absolutePath(),
                                 SettingsFolder::Missing::Fail);
     QString why = folder.errorString();
-    const int fd = folder.isOpen() ? OpenLockFile(folder.fd(),
-                                                  QFile::encodeName(QFileInfo(lockPath()).fileName()),
-                                                  &why)
-                                   : -1;
+    const int fd =
+        folder.isOpen()
+            ? OpenLockFile(folder.fd(), QFile::encodeName(QFileInfo(lockPath()).fileName()), &why)
+            : -1;
     if (fd < 0) {
         m_error = QStringLiteral("cannot use the lock file %1: %2")
                       .arg(QDir::toNativeSeparators(lockPath()), why);

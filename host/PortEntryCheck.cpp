@@ -77,7 +77,8 @@ QString Resolve(const QString &path, QString *why)
             at = QDir::cleanPath(at + QStringLiteral("/.."));
         if (part == QLatin1String(".") || part == QLatin1String(".."))
             continue;
-        const QString next = at == QLatin1String("/") ? QString(at + part) : QString(at + '/' + part);
+        const QString next =
+            at == QLatin1String("/") ? QString(at + part) : QString(at + '/' + part);
         struct stat status = {};
         if (::lstat(QFile::encodeName(next).constData(), &status) != 0) {
             *why = qt_error_string(errno);
@@ -144,6 +145,5 @@ bool PortEntryUsable(const QString &path)
 bool IsSerialPortHandle(int fd)
 {
     struct stat status = {};
-    return ::fstat(fd, &status) == 0 && S_ISCHR(status.st_mode) &&
-           IsSerialDevice(status.st_rdev);
+    return ::fstat(fd, &status) == 0 && S_ISCHR(status.st_mode) && IsSerialDevice(status.st_rdev);
 }

@@ -17,8 +17,7 @@ std::optional<QString> AcceptDatagram(const QHostAddress &sender, quint16 sender
                                       const QByteArray &data, const QHostAddress &peer,
                                       quint16 peerPort, qsizetype limit)
 {
-    if (senderPort != peerPort ||
-        !sender.isEqual(peer, QHostAddress::ConvertV4MappedToIPv4))
+    if (senderPort != peerPort || !sender.isEqual(peer, QHostAddress::ConvertV4MappedToIPv4))
         return std::nullopt;
     return AsciiText(data.left(limit));
 }

@@ -251,8 +251,8 @@ void TestZorvexctlOutside::portsFolderEntriesOutOfRange()
     // Named right, but no serial port behind it.
     QVERIFY(QFile::link(QStringLiteral("/dev/null"), ports.filePath(QStringLiteral("COM6"))));
     QVERIFY(WriteAll(ports.filePath(QStringLiteral("COM8")), "not a port"));
-    QVERIFY(::mkfifo(QFile::encodeName(ports.filePath(QStringLiteral("COM9"))).constData(),
-                     0644) == 0);
+    QVERIFY(::mkfifo(QFile::encodeName(ports.filePath(QStringLiteral("COM9"))).constData(), 0644) ==
+            0);
 
     const CtlResult result = RunCtl({"--network", "Lab", "--json", "ports"});
     QCOMPARE(result.exitCode, 0);

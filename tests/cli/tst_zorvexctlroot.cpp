@@ -115,17 +115,17 @@ class Swapper
 public:
     using Make = std::function<bool(const QString &)>;
     Swapper(QString name, Make first, Make second)
-        : m_thread([this, name = std::move(name), first = std::move(first),
-                    second = std::move(second)] {
-              const QString spare = name + QStringLiteral(".next");
-              for (int i = 0; i < kSwaps && !m_stop; ++i) {
-                  QDir(spare).removeRecursively();
-                  QFile::remove(spare);
-                  if ((i % 2 ? second : first)(spare))
-                      ::rename(QFile::encodeName(spare).constData(),
-                               QFile::encodeName(name).constData());
-              }
-          })
+        : m_thread(
+              [this, name = std::move(name), first = std::move(first), second = std::move(second)] {
+                  const QString spare = name + QStringLiteral(".next");
+                  for (int i = 0; i < kSwaps && !m_stop; ++i) {
+                      QDir(spare).removeRecursively();
+                      QFile::remove(spare);
+                      if ((i % 2 ? second : first)(spare))
+                          ::rename(QFile::encodeName(spare).constData(),
+                                   QFile::encodeName(name).constData());
+                  }
+              })
     {
     }
     ~Swapper()
@@ -202,8 +202,7 @@ bool TestZorvexctlRoot::prepareOutside()
            QFile::copy("/bin/true", program) &&
            ::chmod(QFile::encodeName(program).constData(), 04755) == 0 &&
            QDir().mkpath(dir + "/rootonly") &&
-           WriteAll(dir + "/rootonly/Zorva.ini", "[Lab]\nComPort=3\n") &&
-           m_terminal->open();
+           WriteAll(dir + "/rootonly/Zorva.ini", "[Lab]\nComPort=3\n") && m_terminal->open();
 }
 
 void TestZorvexctlRoot::attacksChangeNothingOutside_data()
@@ -244,8 +243,8 @@ bool TestZorvexctlRoot::plant(const QString &attack)
     const QString base = m_config->path();
     const QString dir = base + "/Tarvelle/Zorvex";
     const QString outside = m_outside->path();
-    const QString made = attack == "rootfolder" ? base + "/Tarvelle"
-                         : attack == "terminal" ? dir + "/ports"
+    const QString made = attack == "rootfolder"   ? base + "/Tarvelle"
+                         : attack == "terminal"   ? dir + "/ports"
                          : attack == "swapfolder" ? base + "/own"
                                                   : dir;
     if (!QDir().mkpath(made) || QProcess::execute("chown", {"-hR", "65534:65534", base}) != 0)
@@ -305,8 +304,8 @@ CtlResult TestZorvexctlRoot::runAttack(const QString &attack)
 // secret, and lets nobody take root's rights.
 void TestZorvexctlRoot::checkFolderHoldsNothingOfRoots()
 {
-    QDirIterator it(m_config->path(), QDir::AllEntries | QDir::Hidden | QDir::System |
-                                          QDir::NoDotAndDotDot,
+    QDirIterator it(m_config->path(),
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
@@ -355,8 +354,8 @@ void TestZorvexctlRoot::ownFolderStillWorks()
     const QByteArray saved = ReadAll(dir + "/Zorva.ini");
     QCOMPARE(IniDocument(saved).value("Lab", "ComPort").value_or(QString()), QStringLiteral("97"));
 
-    for (const QString &made : QStringList{base + "/Tarvelle", dir, dir + "/Zorva.ini",
-                                           dir + "/Zorva.ini.busy"}) {
+    for (const QString &made :
+         QStringList{base + "/Tarvelle", dir, dir + "/Zorva.ini", dir + "/Zorva.ini.busy"}) {
         struct stat status = {};
         QCOMPARE(::lstat(QFile::encodeName(made).constData(), &status), 0);
         QVERIFY2(status.st_uid == owner && status.st_gid == owner, qPrintable(made));

@@ -55,12 +55,11 @@ void Record(const char *path)
     char program[PATH_MAX] = "?";
     const ssize_t n = readlink("/proc/self/exe", program, sizeof program - 1);
     program[n > 0 ? n : 1] = '\0';
-    const int size = snprintf(line, sizeof line, "%s (process %d) opened %s\n", program,
-                              int(getpid()), path);
+    const int size =
+        snprintf(line, sizeof line, "%s (process %d) opened %s\n", program, int(getpid()), path);
     const char *log = getenv("ZORVEX_DEVICE_OPENS");
-    const int fd = log ? RealOpenAt()(AT_FDCWD, log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC,
-                                      0644)
-                       : -1;
+    const int fd =
+        log ? RealOpenAt()(AT_FDCWD, log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644) : -1;
     if (fd >= 0) {
         (void)!write(fd, line, size_t(size));
         close(fd);

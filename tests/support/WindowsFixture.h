@@ -76,7 +76,7 @@ public:
     // name to a pseudo-terminal the fixture keeps open. The windows know no
     // other ports.
     bool addPort(const QString &name) const;
-    QString iniText() const;   // the settings file as it is on disk
+    QString iniText() const; // the settings file as it is on disk
     void writeIni(const QByteArray &bytes) const;
 
     TempConfig config;

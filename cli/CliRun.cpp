@@ -13,6 +13,7 @@
 #include "cli/TerminalText.h"
 #include "host/ComPortNumber.h"
 #include "host/EndRequests.h"
+#include "host/IniFileStore.h"
 #include "host/NetworkNameSource.h"
 #include "host/OperationLock.h"
 #include "host/PortListSource.h"
@@ -38,20 +39,6 @@ void PrintError(const QString &message)
 {
     std::fprintf(stderr, "zorvexctl: %s\n", TerminalText(message).constData());
     std::fflush(stderr);
-}
-
-// Why the settings file cannot be read, or empty when it can (or is not there yet).
-QString UnreadableReason(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return QString();
-    if (!info.isFile())
-        return QStringLiteral("not a regular file");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    return QString();
 }
 
 // What keeps a command from running on the record as loaded, if anything.
@@ -224,7 +211,7 @@ int RunCli(const QStringList &arguments)
 
     if (network.isEmpty())
         return EndWith(CliFailure::noNetwork(), options, output, host);
-    const QString unreadable = UnreadableReason(iniPath);
+    const QString unreadable = IniFileStore(iniPath).whyUnreadable();
     if (!unreadable.isEmpty())
         return EndWith(CliFailure::unreadableSettings(iniPath, unreadable), options, output, host);
     const std::unique_ptr<ProfileStore> store = MakeSystemProfileStore(iniPath);

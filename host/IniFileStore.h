@@ -11,9 +11,11 @@ struct stat;
 // afresh for every call and written back whole through a temporary file (its
 // name plus ".saving") that replaces the old one only when it is complete, so
 // a failed write (a full disk, a read-only folder) leaves the old file as it
-// was. The new file keeps the old one's owner, group and permissions, and a
-// first file takes the owner of its folder, so a save run as another user
-// (under sudo) does not take the file away from its owner.
+// was. The new file keeps the old one's owner, group and permissions (never
+// the set-id bits). The work is done by descriptor in the folder as
+// SettingsFolder opens it, with its owner's rights when root works in another
+// user's folder, so a save under sudo leaves the user's own files and a link
+// planted there leads nowhere.
 //
 // Every write is one read-change-write of the whole file under the file's
 // lock (SettingsFileLock, waited for at most lockWaitMs): writers in several
@@ -38,12 +40,20 @@ public:
     std::unique_ptr<ProfileKeyReader> readWhole() override;
 
     QString path() const { return m_path; }
+    // Why the file cannot be read (not a regular file, a link, no permission
+    // for whoever reads it), or empty when it can or does not exist yet.
+    QString whyUnreadable() const;
     static QString savingPathFor(const QString &settingsPath);
 
 private:
     // The file's bytes up to maxBytes; empty when there is no file to read.
     QByteArray readBytes() const;
-    void writeWhole(const QByteArray &bytes, const struct stat *old);
+    // Opens the file in the folder dir only when it is a regular file (not a
+    // link, a named pipe or a device): -1 with errno set otherwise, ENOENT
+    // when there is none.
+    int openFile(int dir, int access, struct stat *status) const;
+    static QString whyNot(int error);
+    void writeWhole(int dir, const QByteArray &bytes, const struct stat *old);
 
     QString m_path;
     qint64 m_maxBytes;

@@ -1,9 +1,11 @@
 #include "host/OperationLock.h"
 
-#include "host/FolderOwner.h"
+#include "host/LockFile.h"
+#include "host/SettingsFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -27,9 +29,14 @@ OperationLock::Outcome OperationLock::tryTake()
 {
     if (m_fd >= 0)
         return Outcome::Taken;
-    const QByteArray path = QFile::encodeName(lockPath());
-    QString why;
-    const int fd = OpenLockFile(path, &why);
+    // The folder is open only for this: the lock file stays open without it.
+    const SettingsFolder folder(QFileInfo(lockPath()).absolutePath(),
+                                SettingsFolder::Missing::Fail);
+    QString why = folder.errorString();
+    const int fd =
+        folder.isOpen()
+            ? OpenLockFile(folder.fd(), QFile::encodeName(QFileInfo(lockPath()).fileName()), &why)
+            : -1;
     if (fd < 0) {
         m_error = QStringLiteral("cannot use the lock file %1: %2")
                       .arg(QDir::toNativeSeparators(lockPath()), why);

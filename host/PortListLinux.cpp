@@ -1,6 +1,7 @@
 #include "host/PortListLinux.h"
 
 #include "host/HostLog.h"
+#include "host/PortEntryCheck.h"
 #include "host/SerialDevice.h"
 #include "host/SysfsSerialPorts.h"
 
@@ -46,17 +47,11 @@ QStringList PortListLinux::mappedPorts() const
         // not read back, and "COM100" reads as port 0 in the port box.
         if (name.startsWith(QStringLiteral("COM")) && ok && digits == QString::number(number) &&
             number >= 1 && number <= 99) {
-            byNumber.emplace(number, name);
+            if (PortEntryUsable(dir.filePath(name)))
+                byNumber.emplace(number, name);
             continue;
         }
-        static QSet<QString> told; // once per entry, not at every refill
-        if (!told.contains(dir.filePath(name))) {
-            told.insert(dir.filePath(name));
-            qCWarning(lcHost).noquote()
-                << QStringLiteral("ports folder entry \"%1\" left out: only COM1 to COM99 can be "
-                                  "used")
-                       .arg(QDir::toNativeSeparators(dir.filePath(name)));
-        }
+        TellPortEntryLeftOut(dir.filePath(name), QStringLiteral("only COM1 to COM99 can be used"));
     }
     QStringList result;
     for (const auto &entry : byNumber)

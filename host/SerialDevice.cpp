@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#ifndef Q_OS_WIN
+#include "host/PortEntryCheck.h"
+#endif
+
 namespace {
 
 struct TableRange
@@ -41,6 +45,11 @@ int TablePortNumber(const QString &deviceName)
     return 0;
 }
 
+bool MachinePortsHidden()
+{
+    return qEnvironmentVariable("ZORVEX_PORTS_FOLDER_ONLY") == QLatin1String("1");
+}
+
 QString PortsDirBeside(const QString &iniFilePath)
 {
     return QFileInfo(iniFilePath).dir().filePath(QStringLiteral("ports"));
@@ -59,9 +68,9 @@ QString SerialDeviceForPort(int portNo, const QString &portsDir)
             QDir(portsDir).filePath(QStringLiteral("COM") + QString::number(portNo));
         const QFileInfo info(mapped);
         if (info.exists() || info.isSymLink())
-            return mapped;
+            return PortEntryUsable(mapped) ? mapped : QString();
     }
-    const QString device = TableDeviceName(portNo);
+    const QString device = MachinePortsHidden() ? QString() : TableDeviceName(portNo);
     return device.isEmpty() ? QString() : QStringLiteral("/dev/") + device;
 #endif
 }

@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
+class SettingsFolder;
+
 // Serialises the writers of one settings file, across processes: an advisory
 // lock (flock) on a lock file beside it, its name plus ".lock". The lock goes
 // with its holder, so a process that dies never leaves a lock behind that
@@ -17,6 +21,8 @@ public:
     // SettingsWriteError for settingsPath when the lock file cannot be made or
     // another process holds the lock for longer.
     SettingsFileLock(const QString &settingsPath, int waitMs);
+    // The same in folder, already open (it must outlive the lock).
+    SettingsFileLock(const SettingsFolder &folder, const QString &settingsPath, int waitMs);
     ~SettingsFileLock();
     SettingsFileLock(const SettingsFileLock &) = delete;
     SettingsFileLock &operator=(const SettingsFileLock &) = delete;
@@ -24,6 +30,10 @@ public:
     static QString lockPathFor(const QString &settingsPath);
 
 private:
-    QByteArray m_lockPath;
+    void take(const QString &settingsPath, int waitMs);
+
+    std::unique_ptr<SettingsFolder> m_ownFolder;
+    int m_dir = -1;
+    QByteArray m_name; // of the lock file in m_dir
     int m_fd = -1;
 };

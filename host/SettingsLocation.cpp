@@ -6,7 +6,7 @@
 #ifdef Q_OS_WIN
 #include "win32/Folders.h"
 #else
-#include "host/FolderOwner.h"
+#include "host/SettingsFolder.h"
 #endif
 
 QString UserConfigBase()
@@ -39,8 +39,11 @@ QString SettingsDirectory(const QString &base)
     return QDir::fromNativeSeparators(QString::fromStdWString(
         win32::SettingsFolder(QDir::toNativeSeparators(base).toStdWString())));
 #else
-    // Made folders belong to the owner of the folder they are made in.
-    const auto usable = [](const QString &dir) { return MakeFolders(dir); };
+    // Folders are made with the rights of the owner of the folder they are
+    // made in (see SettingsFolder), so under sudo they are the user's own.
+    const auto usable = [](const QString &dir) {
+        return SettingsFolder(dir, SettingsFolder::Missing::Make).isOpen();
+    };
     const QString full =
         JoinPath(JoinPath(base, QStringLiteral("Tarvelle")), QStringLiteral("Zorvex"));
     if (usable(full))

@@ -4,6 +4,7 @@
 #include "host/NetworkNameLinux.h"
 #include "host/PortListChangesLinux.h"
 #include "host/PortListLinux.h"
+#include "host/SerialDevice.h"
 
 std::unique_ptr<NetworkNameSource> MakeSystemNetworkName()
 {
@@ -12,6 +13,8 @@ std::unique_ptr<NetworkNameSource> MakeSystemNetworkName()
 
 std::unique_ptr<PortListSource> MakeSystemPortList(const QString &portsDir)
 {
+    if (MachinePortsHidden())
+        return std::make_unique<PortListLinux>(portsDir, [] { return QList<SystemPortInfo>(); });
     return std::make_unique<PortListLinux>(portsDir);
 }
 

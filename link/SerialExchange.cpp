@@ -13,6 +13,10 @@
 #include <QFileInfo>
 #include <QSerialPort>
 
+#ifndef Q_OS_WIN
+#include "host/PortEntryCheck.h"
+#endif
+
 namespace {
 
 // The device itself rather than a link to it (ports/COM5 -> /dev/ttyUSB0): the
@@ -25,6 +29,18 @@ QString SystemDeviceName(const QString &device)
     return target.isEmpty() ? device : target;
 #else
     return device; // \\.\COM<N> is not a file
+#endif
+}
+
+// Whether what was opened is a serial port: the name was checked before the
+// open, the descriptor is checked after it, for a device swapped in between.
+bool OpenedSerialPort(QSerialPort &port)
+{
+#ifndef Q_OS_WIN
+    return IsSerialPortHandle(int(port.handle()));
+#else
+    Q_UNUSED(port);
+    return true; // \\.\COM<N> names a serial port
 #endif
 }
 
@@ -123,6 +139,11 @@ QString SerialExchange::send(const QString &CmdStr, int Count)
             if (!m_openNotes->contains(note))
                 m_openNotes->append(note);
         }
+        return {};
+    }
+    if (!OpenedSerialPort(m_port)) {
+        qCDebug(lcLink) << "serial: not a serial port:" << device;
+        m_port.close();
         return {};
     }
     // A pseudo-terminal refuses the modem lines; that does not fail the open.

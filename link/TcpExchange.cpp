@@ -3,6 +3,7 @@
 #include "link/EventWait.h"
 #include "link/LinkLimits.h"
 #include "link/LinkText.h"
+#include "link/NetworkFraming.h"
 
 #include <QNetworkProxy>
 #include <QTcpSocket>
@@ -25,21 +26,22 @@ QByteArray TcpExchange::frame(const QString &CmdStr) const
     return AsciiBytes(CmdStr) + "\r\n";
 }
 
-// Reads up to the first "!". Bytes without the mark stay buffered for the next
-// read. A reply that fills the read buffer without a mark is refused, like any
-// other broken reply.
+// Reads up to the first "!" (CutTcpReply). Bytes without the mark stay
+// buffered for the next read. A reply that fills the read buffer without a
+// mark is refused, like any other broken reply.
 NetworkExchange::ReadOutcome TcpExchange::read(QAbstractSocket &socket, EventWait &wait,
                                                bool &failed, int ms, QString &text)
 {
-    qsizetype mark = -1;
+    TcpReplyCut cut;
     const auto ready = [&] {
-        mark = socket.peek(MaxReplyBytes).indexOf('!');
-        return mark >= 0 || failed || socket.bytesAvailable() >= MaxReplyBytes;
+        cut = CutTcpReply(socket.peek(MaxReplyBytes), MaxReplyBytes);
+        return cut.outcome != TcpReplyCut::NeedMore || failed;
     };
     if (!wait.until(ms, ready))
         return ReadOutcome::TimedOut;
-    if (mark < 0)
+    if (cut.outcome != TcpReplyCut::Reply)
         return ReadOutcome::Failed;
-    text = AsciiText(socket.read(mark + 1).chopped(1));
+    socket.skip(cut.taken);
+    text = cut.text;
     return ReadOutcome::Reply;
 }

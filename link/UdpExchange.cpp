@@ -3,6 +3,7 @@
 #include "link/EventWait.h"
 #include "link/LinkLimits.h"
 #include "link/LinkText.h"
+#include "link/NetworkFraming.h"
 
 #include <QNetworkDatagram>
 #include <QNetworkProxy>
@@ -54,9 +55,11 @@ NetworkExchange::ReadOutcome UdpExchange::read(QAbstractSocket &socket, EventWai
         }
         while (udp.hasPendingDatagrams()) {
             const QNetworkDatagram datagram = udp.receiveDatagram(MaxReplyBytes);
-            if (datagram.senderPort() == m_peerPort &&
-                datagram.senderAddress().isEqual(m_peer, QHostAddress::ConvertV4MappedToIPv4)) {
-                text = AsciiText(datagram.data());
+            const std::optional<QString> reply =
+                AcceptDatagram(datagram.senderAddress(), quint16(datagram.senderPort()),
+                               datagram.data(), m_peer, m_peerPort, MaxReplyBytes);
+            if (reply) {
+                text = *reply;
                 received = true;
                 return true;
             }

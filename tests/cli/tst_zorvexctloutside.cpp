@@ -1,5 +1,6 @@
 #include "CtlProcess.h"
 #include "FileBytes.h"
+#include "PseudoTerminal.h"
 #include "TempConfig.h"
 
 #include "host/IniDocument.h"
@@ -93,7 +94,6 @@ private Q_SLOTS:
     void encodings();
     void oddFilesBeside_data();
     void oddFilesBeside();
-    void rootSavesForTheFolderOwner();
     void portsFolderEntriesOutOfRange();
     void networkNamesByteForByte_data();
     void networkNamesByteForByte();
@@ -237,42 +237,22 @@ void TestZorvexctlOutside::oddFilesBeside()
                  qPrintable(name));
 }
 
-// Run under sudo in a user's folder, zorvexctl makes folders and files that
-// the user can still change afterwards.
-void TestZorvexctlOutside::rootSavesForTheFolderOwner()
-{
-    if (::geteuid() != 0)
-        QSKIP("only root can give files away");
-    constexpr uid_t kUser = 65534; // nobody
-    constexpr gid_t kGroup = 65534;
-    World world;
-    const QByteArray base = QFile::encodeName(world.config.path());
-    QCOMPARE(::chown(base.constData(), kUser, kGroup), 0);
-
-    // The folders, made at start.
-    QCOMPARE(RunCtl({"--network", "Lab", "status"}).exitCode, 0);
-    // The file and its lock, made by the first save.
-    QVERIFY(world.start());
-    QCOMPARE(TestCom(QStringLiteral("Lab")).exitCode, 0);
-    QCOMPARE(Value(ReadAll(world.ini()), "Lab", "ComPort"), QStringLiteral("97"));
-
-    for (const QString &made : QStringList{world.config.path() + "/Tarvelle", world.dir(),
-                                           world.ini(), world.ini() + ".busy"}) {
-        struct stat status = {};
-        QCOMPARE(::lstat(QFile::encodeName(made).constData(), &status), 0);
-        QVERIFY2(status.st_uid == kUser && status.st_gid == kGroup, qPrintable(made));
-    }
-}
-
-// Only COM1 to COM99, spelt so, stand for a port: anything else in the ports
-// folder is left out and said so once, never listed or probed as port 0.
+// Only COM1 to COM99, spelt so, stand for a port, and only when they lead to
+// a serial port: anything else in the ports folder is left out and said so
+// once, never listed or probed as port 0.
 void TestZorvexctlOutside::portsFolderEntriesOutOfRange()
 {
     World world;
     const QDir ports(world.dir() + QStringLiteral("/ports"));
     QVERIFY(ports.mkpath(QStringLiteral(".")));
+    const PseudoTerminal terminal;
     for (const char *name : {"COM5", "com14", "COM100", "COM0"})
-        QVERIFY(QFile::link(QStringLiteral("/dev/null"), ports.filePath(QLatin1String(name))));
+        QVERIFY(terminal.linkAs(ports.filePath(QLatin1String(name))));
+    // Named right, but no serial port behind it.
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), ports.filePath(QStringLiteral("COM6"))));
+    QVERIFY(WriteAll(ports.filePath(QStringLiteral("COM8")), "not a port"));
+    QVERIFY(::mkfifo(QFile::encodeName(ports.filePath(QStringLiteral("COM9"))).constData(), 0644) ==
+            0);
 
     const CtlResult result = RunCtl({"--network", "Lab", "--json", "ports"});
     QCOMPARE(result.exitCode, 0);
@@ -282,7 +262,7 @@ void TestZorvexctlOutside::portsFolderEntriesOutOfRange()
         QVERIFY(port.toObject().value("number").toInt() > 0);
     }
     QVERIFY2(names.contains("COM5"), qPrintable(names.join(',')));
-    for (const char *left : {"com14", "COM100", "COM0"}) {
+    for (const char *left : {"com14", "COM100", "COM0", "COM6", "COM8", "COM9"}) {
         QVERIFY2(!names.contains(QLatin1String(left)), left);
         QCOMPARE(result.err.count(QByteArray("/ports/" + QByteArray(left) + "\"")), 1);
     }

@@ -1,3 +1,4 @@
+#include "PseudoTerminal.h"
 #include "TempConfig.h"
 
 #include "tools/ControllerSim.h"
@@ -94,8 +95,9 @@ void TestZorvexctlWatch::eventsAsTheyCome()
     const QString ports = settingsDir + QStringLiteral("/ports");
     const QString com5 = ports + QStringLiteral("/COM5");
     QVERIFY(QDir().mkpath(folderAtStart ? ports : settingsDir));
+    const PseudoTerminal adapter; // what COM5 leads to
     if (folderAtStart)
-        QVERIFY(QFile(com5).open(QIODevice::WriteOnly));
+        QVERIFY(adapter.linkAs(com5));
 
     QProcess ctl;
     QStringList arguments = {QStringLiteral("ports"), QStringLiteral("--watch")};
@@ -123,7 +125,7 @@ void TestZorvexctlWatch::eventsAsTheyCome()
         // Made once the watch has started: the settings folder tells of it.
         QTRY_VERIFY_WITH_TIMEOUT(errors.contains("watching"), kLineMs);
         QVERIFY(QDir().mkpath(ports));
-        QVERIFY(QFile(com5).open(QIODevice::WriteOnly));
+        QVERIFY(adapter.linkAs(com5));
         ++expected;
         QTRY_COMPARE_WITH_TIMEOUT(seen(), expected, kLineMs);
     }
@@ -164,7 +166,8 @@ void TestZorvexctlWatch::endsWhenTheReaderGoes()
     TempConfig config;
     const QString ports = config.path() + QStringLiteral("/Tarvelle/Zorvex/ports");
     QVERIFY(QDir().mkpath(ports));
-    QVERIFY(QFile(ports + QStringLiteral("/COM5")).open(QIODevice::WriteOnly));
+    const PseudoTerminal adapter;
+    QVERIFY(adapter.linkAs(ports + QStringLiteral("/COM5")));
     QProcess shell;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("CTL"), QStringLiteral(ZORVEXCTL_PROGRAM));

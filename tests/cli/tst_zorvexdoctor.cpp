@@ -1,3 +1,4 @@
+#include "ClosedPort.h"
 #include "CtlProcess.h"
 #include "EndToEnd.h"
 #include "FileBytes.h"
@@ -286,7 +287,8 @@ void TestZorvexDoctor::probe()
     QVERIFY(QDir().mkpath(dir));
     ControllerSim sim;
     sim.setActiveInterface(ControllerSim::Interface::WiFi);
-    quint16 port = EndToEnd::closedPort();
+    const ClosedPort closed; // taken, so nothing can come to listen there
+    quint16 port = closed.port();
     if (listen) {
         QVERIFY(sim.startTcp());
         port = sim.tcpPort();

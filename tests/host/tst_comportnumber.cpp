@@ -1,3 +1,5 @@
+#include "PseudoTerminal.h"
+
 #include "host/ComPortNumber.h"
 #include "host/PortListLinux.h"
 #include "host/SerialDevice.h"
@@ -6,6 +8,24 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// Shows or hides the machine's own ports (ZORVEX_PORTS_FOLDER_ONLY) for a while.
+class MachinePorts
+{
+public:
+    explicit MachinePorts(bool shown) : m_before(qgetenv("ZORVEX_PORTS_FOLDER_ONLY"))
+    {
+        qputenv("ZORVEX_PORTS_FOLDER_ONLY", shown ? "0" : "1");
+    }
+    ~MachinePorts() { qputenv("ZORVEX_PORTS_FOLDER_ONLY", m_before); }
+
+private:
+    QByteArray m_before;
+};
+
+} // namespace
 
 class TestPortNumbers : public QObject
 {
@@ -71,28 +91,41 @@ void TestPortNumbers::deviceForPort()
 {
     QFETCH(int, port);
     QFETCH(QString, device);
+    const MachinePorts shown(true); // only names: nothing is opened
     QCOMPARE(SerialDeviceForPort(port, QStringLiteral("/nonexistent/ports")), device);
 }
 
 void TestPortNumbers::mappedPortWins()
 {
     QTemporaryDir dir;
-    QVERIFY(QFile::link(QStringLiteral("/dev/null"), dir.filePath(QStringLiteral("COM5"))));
+    const PseudoTerminal terminal;
+    QVERIFY(terminal.linkAs(dir.filePath(QStringLiteral("COM5"))));
     QCOMPARE(SerialDeviceForPort(5, dir.path()), dir.filePath(QStringLiteral("COM5")));
-    QCOMPARE(SerialDeviceForPort(6, dir.path()), QStringLiteral("/dev/ttyS5"));
+    {
+        const MachinePorts shown(true);
+        QCOMPARE(SerialDeviceForPort(6, dir.path()), QStringLiteral("/dev/ttyS5"));
+    }
+    // As the tests run: the ports folder alone.
+    const MachinePorts hidden(false);
+    QCOMPARE(SerialDeviceForPort(6, dir.path()), QString());
+    QCOMPARE(SerialDeviceForPort(5, dir.path()), dir.filePath(QStringLiteral("COM5")));
+    // An entry that is no serial port gives no port, not the table's device.
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), dir.filePath(QStringLiteral("COM7"))));
+    QCOMPARE(SerialDeviceForPort(7, dir.path()), QString());
 }
 
 void TestPortNumbers::listOrder()
 {
     QTemporaryDir dir;
+    const PseudoTerminal terminal;
     for (const char *name :
-         {"COM12", "COM3", "COM05", "COMX", "COM7.bak", "com14", "COM100", "COM0", "COM99"}) {
-        QFile f(dir.filePath(QLatin1String(name)));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-    }
+         {"COM12", "COM3", "COM05", "COMX", "COM7.bak", "com14", "COM100", "COM0", "COM99"})
+        QVERIFY(terminal.linkAs(dir.filePath(QLatin1String(name))));
+    // No serial port behind these: a link to nothing, a file.
     QVERIFY(QFile::link(QStringLiteral("/nonexistent"), dir.filePath(QStringLiteral("COM40"))));
+    QVERIFY(QFile(dir.filePath(QStringLiteral("COM41"))).open(QIODevice::WriteOnly));
     PortListLinux list(dir.path());
-    QCOMPARE(list.mappedPorts(), QStringList({"COM3", "COM12", "COM40", "COM99"}));
+    QCOMPARE(list.mappedPorts(), QStringList({"COM3", "COM12", "COM99"}));
     QCOMPARE(PortListLinux::systemPorts({{"ttyACM0", {}, {}},
                                          {"ttyUSB1", {}, {}},
                                          {"ttyS0", {}, {}},
@@ -158,8 +191,8 @@ void TestPortNumbers::listAsksEachTime()
     PortListLinux list(dir.path(), [&present] { return present; });
     QCOMPARE(list.serialPorts(), QStringList());
     present.append({"ttyUSB2", "USB Serial", "QinHeng"});
-    QFile mapped(dir.filePath(QStringLiteral("COM5")));
-    QVERIFY(mapped.open(QIODevice::WriteOnly));
+    const PseudoTerminal terminal;
+    QVERIFY(terminal.linkAs(dir.filePath(QStringLiteral("COM5"))));
     QCOMPARE(list.serialPorts(), QStringList({"COM5", "ttyUSB2 USB Serial - COM35"}));
     present.clear();
     QCOMPARE(list.serialPorts(), QStringList({"COM5"}));

@@ -18,14 +18,6 @@ void EndToEnd::record(ControllerSim *controller)
                      });
 }
 
-quint16 EndToEnd::closedPort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost))
-        return 0;
-    return server.serverPort(); // closed again when the server goes
-}
-
 bool EndToEnd::prepare(const QByteArray &ssid, const QString &iniText, bool listenOnNetwork,
                        int comNumber)
 {
@@ -50,7 +42,7 @@ bool EndToEnd::prepare(const QByteArray &ssid, const QString &iniText, bool list
         if (m_port == 0)
             return false;
     } else {
-        m_port = closedPort();
+        m_port = m_closed.port();
     }
     QString text = iniText;
     text.replace(QStringLiteral("{PORT}"), QString::number(m_port));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClosedPort.h"
 #include "NetworkManagerMock.h"
 #include "WindowsFixture.h"
 
@@ -38,9 +39,6 @@ public:
     QStringList receivedRuns() const;
     static QStringList runsOf(const QList<ControllerSim::Received> &received);
 
-    // A network port nothing listens on.
-    static quint16 closedPort();
-
     quint16 port() const { return m_port; }
 
     // In this order, so the windows (which save as they go) go first.
@@ -55,6 +53,7 @@ private:
 
     NetworkManagerMock &m_network;
     QList<ControllerSim::Received> m_received;
+    ClosedPort m_closed; // the port when nothing is to listen
     quint16 m_port = 0;
     std::vector<std::unique_ptr<ControllerSim>> m_more;
 };

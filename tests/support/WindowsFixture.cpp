@@ -65,6 +65,11 @@ QString WindowsFixture::portsDir() const
     return dir;
 }
 
+bool WindowsFixture::addPort(const QString &name) const
+{
+    return m_terminal.linkAs(QDir(portsDir()).filePath(name));
+}
+
 QString WindowsFixture::iniText() const
 {
     QFile file(QDir(configDir()).filePath(QStringLiteral("Zorva.ini")));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PseudoTerminal.h"
 #include "TempConfig.h"
 
 #include "host/NetworkNameSource.h"
@@ -56,7 +57,8 @@ public:
 
 // The three windows made as the program makes them, with a temporary settings
 // folder, scripted dialogs and a Wi-Fi name of the test's choosing. The settings
-// file is the real one; the serial port list is the real ports folder only.
+// file is the real one; the serial port list is the real ports folder only, with
+// ports added through addPort.
 class WindowsFixture
 {
 public:
@@ -70,7 +72,11 @@ public:
 
     QString configDir() const; // where Zorva.ini lives
     QString portsDir() const;  // the ports folder beside it (created on demand)
-    QString iniText() const;   // the settings file as it is on disk
+    // Adds a serial port of the test's own to the ports folder: a link named
+    // name to a pseudo-terminal the fixture keeps open. The windows know no
+    // other ports.
+    bool addPort(const QString &name) const;
+    QString iniText() const; // the settings file as it is on disk
     void writeIni(const QByteArray &bytes) const;
 
     TempConfig config;
@@ -85,6 +91,7 @@ public:
     TAboutBox *about() const { return m_windows ? m_windows->about() : nullptr; }
 
 private:
+    PseudoTerminal m_terminal;
     std::unique_ptr<ProgramWindows> m_windows;
 };
 

@@ -37,7 +37,7 @@ void useDevices(WindowsFixture &f, const QList<SystemPortInfo> *present)
 void TestPortList::entriesDescribeDevices()
 {
     WindowsFixture f;
-    QVERIFY(WriteAll(QDir(f.portsDir()).filePath(QStringLiteral("COM5")), QByteArray()));
+    QVERIFY(f.addPort(QStringLiteral("COM5")));
     const QList<SystemPortInfo> present = {
         {"ttyUSB0", "CP2102 USB to UART Bridge Controller", "Silicon Labs"},
         {"ttyACM0", "", "Arduino (www.arduino.cc)"},
@@ -96,7 +96,7 @@ void TestPortList::showingAgainListsNewDevices()
 
     // Plugged in while the dialog was hidden: an adapter and a ports-folder name.
     present.append({"ttyACM1", "", "Arduino SA"});
-    QVERIFY(WriteAll(QDir(f.portsDir()).filePath(QStringLiteral("COM9")), QByteArray()));
+    QVERIFY(f.addPort(QStringLiteral("COM9")));
     QTest::mouseClick(f.main()->bSettings, Qt::LeftButton);
     QVERIFY(QTest::qWaitForWindowExposed(settings));
     QCOMPARE(

@@ -54,7 +54,7 @@ public:
 // active, COM3 in the ports folder.
 void showDialog(WindowsFixture &f)
 {
-    QVERIFY(WriteAll(QDir(f.portsDir()).filePath(QStringLiteral("COM3")), QByteArray()));
+    QVERIFY(f.addPort(QStringLiteral("COM3")));
     f.services.makePortListChanges = [](const QString &portsDir) {
         return MakeSystemPortListChanges(portsDir);
     };
@@ -102,10 +102,10 @@ void TestPortListChanges::followsDevices()
                       QStringLiteral("--udp"), QStringLiteral("0")});
         QVERIFY(device.waitForStarted());
     } else {
-        QVERIFY(WriteAll(path, QByteArray()));
+        QVERIFY(f.addPort(entry));
     }
     QTRY_COMPARE_WITH_TIMEOUT(ComboItems(box), QStringList({"COM3", entry}), kNoticeMs);
-    QVERIFY(QFileInfo(path).isSymLink() == pseudoTerminal);
+    QVERIFY(QFileInfo(path).isSymLink());
     QCOMPARE(box->currentText(), QStringLiteral("COM41"));
     QCOMPARE(box->lineEdit()->cursorPosition(), 3);
     QCOMPARE(QApplication::focusWidget(), focused);
@@ -171,7 +171,7 @@ void TestPortListChanges::keepsWhatTheUserHas()
     QWidget *focused = QApplication::focusWidget();
 
     // COM2 comes before COM3: a chosen COM3 moves down the list.
-    QVERIFY(WriteAll(QDir(f.portsDir()).filePath(QStringLiteral("COM2")), QByteArray()));
+    QVERIFY(f.addPort(QStringLiteral("COM2")));
     QTRY_COMPARE_WITH_TIMEOUT(ComboItems(box), QStringList({"COM2", "COM3"}), kNoticeMs);
     QCOMPARE(box->currentText(), text);
     QCOMPARE(box->currentIndex(), chosen.isEmpty() ? -1 : 1);
@@ -203,7 +203,7 @@ void TestPortListChanges::heldBackDuringOperation()
     bool running = false;
     prompts.whileAsked = [&] {
         running = f.state.OperationRunning;
-        QVERIFY(WriteAll(QDir(f.portsDir()).filePath(QStringLiteral("COM8")), QByteArray()));
+        QVERIFY(f.addPort(QStringLiteral("COM8")));
         QVERIFY(told.wait(kNoticeMs));
         QCoreApplication::processEvents();
         whileRunning = ComboItems(box);

@@ -35,10 +35,8 @@ const QString kNet = QStringLiteral("Dome AP");
 
 void makePorts(const WindowsFixture &f, const QStringList &names)
 {
-    for (const QString &name : names) {
-        QFile file(QDir(f.portsDir()).filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
+    for (const QString &name : names)
+        QVERIFY(f.addPort(name));
 }
 
 } // namespace

@@ -261,10 +261,8 @@ void TestWindows::selectorTooltipFollowsSelection()
 void TestWindows::portListReplacesInitialItems()
 {
     WindowsFixture f;
-    for (const char *name : {"COM7", "COM2"}) {
-        QFile file(QDir(f.portsDir()).filePath(QLatin1String(name)));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
+    for (const char *name : {"COM7", "COM2"})
+        QVERIFY(f.addPort(QLatin1String(name)));
     f.create();
     QComboBox *box = f.settings()->cbComPort;
     QVERIFY(box->count() >= 2);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// What may stand for a serial port on Linux. A ports-folder entry is used
+// only when it leads to a serial port: a character device that the kernel
+// lists as a serial line or the far end of a pseudo-terminal
+// (/proc/tty/drivers), never a console, a regular file or a named pipe. Run
+// as root, every folder and link from "/" to the device must also belong to
+// root or to the user who runs the program (the real user, or the one sudo
+// names), so nobody else can point root at a terminal of their choice.
+
+// Why the entry at path cannot be used, or empty when it can.
+QString PortEntryRefusal(const QString &path);
+
+// Whether the entry can be used; says once per entry and reason why not.
+bool PortEntryUsable(const QString &path);
+
+// Says once per entry that it is left out, and why.
+void TellPortEntryLeftOut(const QString &path, const QString &why);
+
+// Whether the open descriptor is a serial port as above.
+bool IsSerialPortHandle(int fd);

@@ -1,0 +1,367 @@
+#include "CtlProcess.h"
+#include "FileBytes.h"
+#include "TempConfig.h"
+
+#include "host/IniDocument.h"
+#include "tools/ControllerSim.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t kUser = 65534; // nobody, the owner of the settings folder
+constexpr gid_t kGroup = 65534;
+constexpr int kCom = 97;
+constexpr int kSwaps = 20000; // a race row's swapper, at most
+constexpr int kRaceRuns = 4;  // zorvexctl runs while it swaps
+const QByteArray kSecret("root's own secret\n");
+
+// One line per entry under dir: its name, kind, owner, mode and content.
+QStringList Snapshot(const QString &dir)
+{
+    QStringList lines;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat status = {};
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+            continue;
+        const QByteArray hash =
+            S_ISREG(status.st_mode)
+                ? QCryptographicHash::hash(ReadAll(path), QCryptographicHash::Sha256).toHex()
+                : QByteArray();
+        lines << QStringLiteral("%1 %2:%3 %4 %5")
+                     .arg(path)
+                     .arg(status.st_uid)
+                     .arg(status.st_gid)
+                     .arg(status.st_mode, 0, 8)
+                     .arg(QString::fromLatin1(hash));
+    }
+    lines.sort();
+    return lines;
+}
+
+// A terminal only root may open: a pseudo-terminal whose far end is root's,
+// mode 0600. Whatever is written to that end arrives at master.
+struct RootTerminal
+{
+    int master = -1;
+    QString slave;
+    termios before = {};
+
+    bool open()
+    {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+            return false;
+        slave = QString::fromLocal8Bit(::ptsname(master));
+        const QByteArray name = QFile::encodeName(slave);
+        return ::chown(name.constData(), 0, 0) == 0 && ::chmod(name.constData(), 0600) == 0 &&
+               ::tcgetattr(master, &before) == 0;
+    }
+    ~RootTerminal()
+    {
+        if (master >= 0)
+            ::close(master);
+    }
+    // Bytes written to the terminal since it was opened.
+    QByteArray received() const
+    {
+        QByteArray bytes;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(master, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, n);
+        return bytes;
+    }
+    bool settingsKept() const
+    {
+        termios now = {};
+        return ::tcgetattr(master, &now) == 0 && now.c_lflag == before.c_lflag &&
+               now.c_iflag == before.c_iflag && now.c_oflag == before.c_oflag;
+    }
+};
+
+bool Chown(const QString &path, uid_t user, gid_t group)
+{
+    return ::lchown(QFile::encodeName(path).constData(), user, group) == 0;
+}
+
+bool Link(const QString &target, const QString &link)
+{
+    return QFile::link(target, link) && Chown(link, kUser, kGroup);
+}
+
+// Swaps what name is, again and again until told to stop, as the folder's
+// owner would while root works there: a rename puts each next thing in place.
+class Swapper
+{
+public:
+    using Make = std::function<bool(const QString &)>;
+    Swapper(QString name, Make first, Make second)
+        : m_thread(
+              [this, name = std::move(name), first = std::move(first), second = std::move(second)] {
+                  const QString spare = name + QStringLiteral(".next");
+                  for (int i = 0; i < kSwaps && !m_stop; ++i) {
+                      QDir(spare).removeRecursively();
+                      QFile::remove(spare);
+                      if ((i % 2 ? second : first)(spare))
+                          ::rename(QFile::encodeName(spare).constData(),
+                                   QFile::encodeName(name).constData());
+                  }
+              })
+    {
+    }
+    ~Swapper()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+} // namespace
+
+// zorvexctl run by root in a settings folder that another user owns: what
+// that user plants there (links, devices, folders swapped while root works)
+// gives them nothing of root's, and changes nothing outside the folder.
+class TestZorvexctlRoot : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void attacksChangeNothingOutside_data();
+    void attacksChangeNothingOutside();
+    void ownFolderStillWorks_data();
+    void ownFolderStillWorks();
+
+private:
+    bool prepareOutside();
+    bool plant(const QString &attack);
+    std::unique_ptr<Swapper> swapper(const QString &attack);
+    CtlResult runAttack(const QString &attack);
+    void checkFolderHoldsNothingOfRoots();
+
+    std::unique_ptr<TempConfig> m_config;
+    std::unique_ptr<QTemporaryDir> m_outside; // root's own: must stay as it is
+    std::unique_ptr<RootTerminal> m_terminal;
+    std::unique_ptr<ControllerSim> m_sim;
+};
+
+void TestZorvexctlRoot::init()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root");
+    m_config = std::make_unique<TempConfig>();
+    m_outside = std::make_unique<QTemporaryDir>();
+    m_terminal = std::make_unique<RootTerminal>();
+    QVERIFY(prepareOutside());
+    m_sim = std::make_unique<ControllerSim>();
+    QVERIFY(m_sim->startTcp());
+    m_sim->setActiveInterface(ControllerSim::Interface::WiFi); // a save needs an answer
+}
+
+void TestZorvexctlRoot::cleanup()
+{
+    m_sim.reset();
+    m_terminal.reset();
+    m_outside.reset();
+    m_config.reset();
+}
+
+// Root's things beside the user's folder: a root-only file, a set-user-id
+// program, a folder only root may write with settings of its own, and a
+// terminal only root may open.
+bool TestZorvexctlRoot::prepareOutside()
+{
+    const QString dir = m_outside->path();
+    const QString program = dir + "/program";
+    return ::chmod(QFile::encodeName(dir).constData(), 0755) == 0 &&
+           WriteAll(dir + "/secret", kSecret) &&
+           ::chmod(QFile::encodeName(dir + "/secret").constData(), 0600) == 0 &&
+           QFile::copy("/bin/true", program) &&
+           ::chmod(QFile::encodeName(program).constData(), 04755) == 0 &&
+           QDir().mkpath(dir + "/rootonly") &&
+           WriteAll(dir + "/rootonly/Zorva.ini", "[Lab]\nComPort=3\n") && m_terminal->open();
+}
+
+void TestZorvexctlRoot::attacksChangeNothingOutside_data()
+{
+    QTest::addColumn<QString>("attack");
+    QTest::addColumn<int>("exitCode"); // -1: a race, either way
+
+    QTest::newRow("1 Zorva.ini links to a root-only file") << "secret" << 4;
+    QTest::newRow("2 Zorva.ini links to a set-user-id program") << "setuid" << 4;
+    QTest::newRow("3 Tarvelle swapped between two links") << "swapfolder" << -1;
+    QTest::newRow("4 Zorvex links to a folder only root may write") << "rootfolder" << 4;
+    QTest::newRow("5 ports/COM7 links to a root-only terminal") << "terminal" << 1;
+    QTest::newRow("6 Zorva.ini swapped for a device") << "swapdevice" << -1;
+}
+
+void TestZorvexctlRoot::attacksChangeNothingOutside()
+{
+    QFETCH(QString, attack);
+    QFETCH(int, exitCode);
+    const QStringList before = Snapshot(m_outside->path()) << Snapshot(m_terminal->slave);
+
+    const CtlResult result = runAttack(attack);
+    if (exitCode >= 0)
+        QVERIFY2(result.exitCode == exitCode,
+                 qPrintable(QString::number(result.exitCode) + ' ' + result.out + result.err));
+
+    if (attack == "terminal") // left out, and said so once
+        QCOMPARE(result.err.count("ports/COM7\" left out"), 1);
+    QCOMPARE(Snapshot(m_outside->path()) << Snapshot(m_terminal->slave), before);
+    QCOMPARE(m_terminal->received(), QByteArray());
+    QVERIFY(m_terminal->settingsKept());
+    checkFolderHoldsNothingOfRoots();
+}
+
+// Plants the attack's links in the user's folder, all the user's own.
+bool TestZorvexctlRoot::plant(const QString &attack)
+{
+    const QString base = m_config->path();
+    const QString dir = base + "/Tarvelle/Zorvex";
+    const QString outside = m_outside->path();
+    const QString made = attack == "rootfolder"   ? base + "/Tarvelle"
+                         : attack == "terminal"   ? dir + "/ports"
+                         : attack == "swapfolder" ? base + "/own"
+                                                  : dir;
+    if (!QDir().mkpath(made) || QProcess::execute("chown", {"-hR", "65534:65534", base}) != 0)
+        return false;
+    if (attack == "secret")
+        return Link(outside + "/secret", dir + "/Zorva.ini");
+    if (attack == "setuid")
+        return Link(outside + "/program", dir + "/Zorva.ini");
+    if (attack == "rootfolder")
+        return Link(outside + "/rootonly", dir);
+    if (attack == "terminal")
+        return Link(m_terminal->slave, dir + "/ports/COM7");
+    return true;
+}
+
+// For a race, what the user swaps back and forth while root works.
+std::unique_ptr<Swapper> TestZorvexctlRoot::swapper(const QString &attack)
+{
+    const QString base = m_config->path();
+    const QString outside = m_outside->path();
+    if (attack == "swapfolder")
+        return std::make_unique<Swapper>(
+            base + "/Tarvelle", [outside](const QString &at) { return Link(outside, at); },
+            [base](const QString &at) { return Link(base + "/own", at); });
+    if (attack != "swapdevice")
+        return {};
+    struct stat terminal = {};
+    if (::stat(QFile::encodeName(m_terminal->slave).constData(), &terminal) != 0)
+        return {};
+    return std::make_unique<Swapper>(
+        base + "/Tarvelle/Zorvex/Zorva.ini",
+        [](const QString &at) {
+            return WriteAll(at, "[Lab]\nComPort=5\n") && Chown(at, kUser, kGroup);
+        },
+        [device = terminal.st_rdev](const QString &at) {
+            return ::mknod(QFile::encodeName(at).constData(), S_IFCHR | 0600, device) == 0;
+        });
+}
+
+// Runs zorvexctl as root in the user's folder: once for a planted attack,
+// several times while the swapper runs for a race.
+CtlResult TestZorvexctlRoot::runAttack(const QString &attack)
+{
+    if (!plant(attack))
+        return {};
+    if (attack == "terminal")
+        return RunCtl({"--network", "Lab", "test-com", "7"});
+    const std::unique_ptr<Swapper> swapping = swapper(attack);
+    CtlResult result;
+    for (int run = 0; run < (swapping ? kRaceRuns : 1); ++run)
+        result = RunCtl({"--network", "Lab", "test-wifi", "--host", "127.0.0.1", "--port",
+                         QString::number(m_sim->tcpPort())});
+    return result;
+}
+
+// What root leaves in the user's folder is the user's, holds none of root's
+// secret, and lets nobody take root's rights.
+void TestZorvexctlRoot::checkFolderHoldsNothingOfRoots()
+{
+    QDirIterator it(m_config->path(),
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat status = {};
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &status), 0);
+        QVERIFY2((status.st_mode & (S_ISUID | S_ISGID)) == 0, qPrintable(path));
+        if (S_ISREG(status.st_mode)) {
+            QVERIFY2(status.st_uid == kUser, qPrintable(path));
+            QVERIFY2(!ReadAll(path).contains(kSecret), qPrintable(path));
+        }
+    }
+}
+
+void TestZorvexctlRoot::ownFolderStillWorks_data()
+{
+    QTest::addColumn<uid_t>("owner");
+    QTest::addColumn<QString>("sudoUser"); // SUDO_UID as sudo sets it, or none
+
+    // sudo -E: root's environment points at the user's own folder.
+    QTest::newRow("sudo -E in the user's own folder") << kUser << "65534";
+    QTest::newRow("root in its own folder") << uid_t(0) << "";
+}
+
+// A save and a serial test through the ports folder work as they would for
+// the folder's owner, and what is made belongs to that owner.
+void TestZorvexctlRoot::ownFolderStillWorks()
+{
+    QFETCH(uid_t, owner);
+    QFETCH(QString, sudoUser);
+    const QString base = m_config->path();
+    const QString dir = base + "/Tarvelle/Zorvex";
+    QCOMPARE(::chown(QFile::encodeName(base).constData(), owner, owner), 0);
+    if (!sudoUser.isEmpty())
+        qputenv("SUDO_UID", sudoUser.toLatin1());
+    const auto unset = qScopeGuard([] { qunsetenv("SUDO_UID"); });
+
+    // The folders, made at start.
+    QCOMPARE(RunCtl({"--network", "Lab", "status"}).exitCode, 0);
+    // The ports folder is the user's own; the simulator's link in it is root's.
+    QVERIFY(QDir().mkpath(dir + "/ports"));
+    QVERIFY(Chown(dir + "/ports", owner, owner));
+    QVERIFY(m_sim->startSerial(dir + "/ports", kCom));
+    m_sim->setActiveInterface(ControllerSim::Interface::Serial);
+    const CtlResult result = RunCtl({"--network", "Lab", "test-com", QString::number(kCom)});
+    QVERIFY2(result.exitCode == 0, result.err.constData());
+    const QByteArray saved = ReadAll(dir + "/Zorva.ini");
+    QCOMPARE(IniDocument(saved).value("Lab", "ComPort").value_or(QString()), QStringLiteral("97"));
+
+    for (const QString &made :
+         QStringList{base + "/Tarvelle", dir, dir + "/Zorva.ini", dir + "/Zorva.ini.busy"}) {
+        struct stat status = {};
+        QCOMPARE(::lstat(QFile::encodeName(made).constData(), &status), 0);
+        QVERIFY2(status.st_uid == owner && status.st_gid == owner, qPrintable(made));
+        QVERIFY2((status.st_mode & 07000) == 0, qPrintable(made));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestZorvexctlRoot)
+#include "tst_zorvexctlroot.moc"

@@ -1,0 +1,124 @@
+// Loaded into every test program (LD_PRELOAD, set by CTest): an open of one
+// of this machine's serial devices (/dev/ttyS*, /dev/ttyUSB*, /dev/ttyACM*),
+// by name or through a link, is refused as if the device were missing and
+// written to the file ZORVEX_DEVICE_OPENS names, which the suite's last check
+// reads. Tests bring their own ports (pseudo-terminals in a ports folder).
+// Plain C library calls only: it runs inside every process a test starts.
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using OpenAtFunction = int (*)(int, const char *, int, ...);
+
+OpenAtFunction RealOpenAt()
+{
+    static OpenAtFunction real;
+    if (!real)
+        real = reinterpret_cast<OpenAtFunction>(dlsym(RTLD_NEXT, "openat"));
+    return real;
+}
+
+bool IsMachineDevice(const char *path)
+{
+    const char *const prefixes[] = {"/dev/ttyS", "/dev/ttyUSB", "/dev/ttyACM"};
+    for (size_t i = 0; i < sizeof prefixes / sizeof *prefixes; ++i) {
+        if (strncmp(path, prefixes[i], strlen(prefixes[i])) == 0)
+            return true;
+    }
+    return false;
+}
+
+/* Only character devices are looked at further, so ordinary opens cost one stat. */
+bool Forbidden(int dir, const char *path)
+{
+    struct stat status;
+    char resolved[PATH_MAX];
+    if (!path || fstatat(dir, path, &status, 0) != 0 || !S_ISCHR(status.st_mode))
+        return false;
+    if (path[0] == '/' && IsMachineDevice(path))
+        return true;
+    return path[0] == '/' && realpath(path, resolved) && IsMachineDevice(resolved);
+}
+
+void Record(const char *path)
+{
+    char line[PATH_MAX + 256];
+    char program[PATH_MAX] = "?";
+    const ssize_t n = readlink("/proc/self/exe", program, sizeof program - 1);
+    program[n > 0 ? n : 1] = '\0';
+    const int size =
+        snprintf(line, sizeof line, "%s (process %d) opened %s\n", program, int(getpid()), path);
+    const char *log = getenv("ZORVEX_DEVICE_OPENS");
+    const int fd =
+        log ? RealOpenAt()(AT_FDCWD, log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644) : -1;
+    if (fd >= 0) {
+        (void)!write(fd, line, size_t(size));
+        close(fd);
+    }
+    (void)!write(STDERR_FILENO, line, size_t(size));
+}
+
+int Guarded(int dir, const char *path, int flags, mode_t mode)
+{
+    if (Forbidden(dir, path)) {
+        Record(path);
+        errno = ENOENT;
+        return -1;
+    }
+    return RealOpenAt()(dir, path, flags, mode);
+}
+
+mode_t ModeOf(int flags, va_list args)
+{
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(args, int)) : 0;
+}
+
+} // namespace
+
+extern "C" {
+
+int open(const char *path, int flags, ...)
+{
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = ModeOf(flags, args);
+    va_end(args);
+    return Guarded(AT_FDCWD, path, flags, mode);
+}
+
+int openat(int dir, const char *path, int flags, ...)
+{
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = ModeOf(flags, args);
+    va_end(args);
+    return Guarded(dir, path, flags, mode);
+}
+
+int open64(const char *path, int flags, ...) __attribute__((alias("open")));
+int openat64(int dir, const char *path, int flags, ...) __attribute__((alias("openat")));
+
+int __open_2(const char *path, int flags)
+{
+    return Guarded(AT_FDCWD, path, flags, 0);
+}
+
+int __open64_2(const char *path, int flags) __attribute__((alias("__open_2")));
+
+int __openat_2(int dir, const char *path, int flags)
+{
+    return Guarded(dir, path, flags, 0);
+}
+
+int __openat64_2(int dir, const char *path, int flags) __attribute__((alias("__openat_2")));
+
+} // extern "C"

@@ -34,9 +34,9 @@ bool LacksPermission(const QString &device)
 
 } // namespace
 
-QString SerialOpenNote(const QString &device, QSerialPort::SerialPortError error)
+QString SerialOpenNote(const QString &device, SerialOpenError error)
 {
-    if (error != QSerialPort::PermissionError)
+    if (error != SerialOpenError::Refused)
         return {};
     const QString shown = DeviceShown(device);
     if (LacksPermission(device))

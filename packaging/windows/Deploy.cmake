@@ -1,5 +1,5 @@
 # cmake -DDEST=<folder> -DZIP=<file.zip> -DQT_PREFIX=<Qt for Windows> -DPROGRAMS=<exe;...>
-#       -DRUNTIME=<mingw dll;...> -DHELP_FILE=<Zorva.chm> -P Deploy.cmake
+#       -DRUNTIME=<mingw dll;...> -DHELP_FILE=<Zorva.chm> -DOBJDUMP=<objdump> -P Deploy.cmake
 # Makes the deployed folder afresh: the programs, the Qt DLLs and plugins they
 # load, the mingw-w64 runtime and the help file, nothing else; then its .zip,
 # and beside the folder files.nsh, the installer's list of what to remove.
@@ -21,6 +21,24 @@ file(COPY ${files} DESTINATION ${DEST})
 foreach(plugin ${qt_plugins})
   get_filename_component(folder ${plugin} DIRECTORY)
   file(COPY ${QT_PREFIX}/plugins/${plugin}.dll DESTINATION ${DEST}/${folder})
+endforeach()
+
+# Every DLL a deployed program or DLL imports is in the folder or is one of
+# Windows' own: a Qt or mingw-w64 DLL missing here would stop the program on
+# a clean Windows.
+file(GLOB_RECURSE binaries ${DEST}/*.exe ${DEST}/*.dll)
+file(GLOB present RELATIVE ${DEST} ${DEST}/*.dll)
+string(TOLOWER "${present}" present)
+foreach(binary ${binaries})
+  execute_process(COMMAND ${OBJDUMP} -p ${binary} OUTPUT_VARIABLE dump)
+  string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
+  foreach(import ${imports})
+    string(REPLACE "DLL Name: " "" dll "${import}")
+    string(TOLOWER "${dll}" dll)
+    if(dll MATCHES "^(qt6|lib)" AND NOT dll IN_LIST present)
+      message(FATAL_ERROR "${binary} needs ${dll}, which is not deployed")
+    endif()
+  endforeach()
 endforeach()
 
 get_filename_component(parent ${DEST} DIRECTORY)

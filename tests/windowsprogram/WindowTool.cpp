@@ -6,6 +6,9 @@
 //   window-tool end-session <title> asks it to end as a logout does
 //                                   (WM_QUERYENDSESSION, then WM_ENDSESSION)
 //   window-tool list                the visible windows' titles, one a line
+//   window-tool lock <file> <ms>    holds a lock on the file's first byte, as
+//                                   another program talking to the controller
+//                                   would; prints "held" once it does
 #include <windows.h>
 
 #include <cstdio>
@@ -54,6 +57,19 @@ int wmain(int argc, wchar_t **argv)
             std::printf("%ls\n", TitleOf(window).c_str());
         return 0;
     }
+    if (command == L"lock" && argc > 3) {
+        const HANDLE file = CreateFileW(argv[2], GENERIC_READ | GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        OVERLAPPED at = {};
+        if (file == INVALID_HANDLE_VALUE ||
+            !LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+            return 1;
+        std::puts("held");
+        std::fflush(stdout);
+        Sleep(DWORD(_wtoi(argv[3])));
+        return 0;
+    }
     if (command == L"wait" && argc > 3) {
         const DWORD end = GetTickCount() + DWORD(_wtoi(argv[3]));
         while (Windows(title).empty()) {
@@ -79,6 +95,6 @@ int wmain(int argc, wchar_t **argv)
         std::printf("%d\n", int(answer));
         return 0;
     }
-    std::fputs("usage: window-tool wait|close|end-session|list [title] [ms]\n", stderr);
+    std::fputs("usage: window-tool wait|close|end-session|list|lock [title|file] [ms]\n", stderr);
     return 2;
 }

@@ -139,7 +139,7 @@ void TestWindowsApp::startsProbesAndEnds()
     });
 
     // The start-up check asks the remembered port first.
-    QVERIFY2(WaitFor([this] { return m_sim.count(ControllerSim::Link::Serial, "KWGv") > 0; },
+    QVERIFY2(WaitFor([this] { return m_sim.count(ControllerSim::Link::Serial, "KWGv!") > 0; },
                      120000),
              program.readAllStandardError().constData());
     QCOMPARE(tool({QStringLiteral("wait"), kMainTitle, QStringLiteral("60000")}), 0);

@@ -10,8 +10,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+
+#include <csignal>
 
 // zorvexctl.exe from the deployed Windows folder, run under Wine in a prefix of
 // its own against the simulator: on a COM port that Wine maps onto the
@@ -30,6 +33,8 @@ private Q_SLOTS:
     void sameAsLinux();
     void recordInAppData();
     void networkFromNativeWifi();
+    void busyWhileAnotherHoldsTheLock();
+    void interruptedByCtrlC();
 
 private:
     struct Run
@@ -268,6 +273,56 @@ void TestWindowsCtl::networkFromNativeWifi()
     QCOMPARE(none.exitCode, 3);
     QCOMPARE(none.json.value(QStringLiteral("error"))[QStringLiteral("code")].toString(),
              QStringLiteral("no-network"));
+}
+
+void TestWindowsCtl::busyWhileAnotherHoldsTheLock()
+{
+    QString lockFile = windowsIniPath() + QStringLiteral(".busy");
+    lockFile = QStringLiteral("Z:") + lockFile.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    QProcess holder;
+    holder.setProcessEnvironment(m_wine.environment());
+    holder.start(QStringLiteral("wine"),
+                 {QStringLiteral(ZORVEX_WINDOW_TOOL), QStringLiteral("lock"), lockFile,
+                  QStringLiteral("600000")});
+    QVERIFY(holder.waitForReadyRead(120000));
+    QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("held"));
+
+    Place(m_sim, At::Serial);
+    const Run busy = runWindows(QStringList{QStringLiteral("--json"), QStringLiteral("--no-wait"),
+                                            QStringLiteral("test-com"), QStringLiteral("5")} +
+                                kNetwork);
+    holder.kill();
+    holder.waitForFinished();
+    QCOMPARE(busy.exitCode, 1);
+    QCOMPARE(busy.json.value(QStringLiteral("error"))[QStringLiteral("code")].toString(),
+             QStringLiteral("busy"));
+    QVERIFY(m_sim.received().isEmpty());
+}
+
+void TestWindowsCtl::interruptedByCtrlC()
+{
+    QVERIFY(WriteFile(windowsIniPath(), "[Dome AP]\r\nComPort=5\r\nActive=WiFi\r\n"));
+    const QByteArray before = ReadFile(windowsIniPath());
+    Place(m_sim, At::Serial);
+    ControllerSim::Faults silent;
+    silent.silent = true;
+    m_sim.setFaults(silent);
+    const auto noFaults = qScopeGuard([this] { m_sim.setFaults({}); });
+
+    QProcess ctl;
+    ctl.setProcessEnvironment(m_wine.environment());
+    ctl.start(QStringLiteral("wine"), QStringList{m_ctl, QStringLiteral("--json"),
+                                                  QStringLiteral("test-com")} + kNetwork);
+    QVERIFY(ctl.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim.count(ControllerSim::Link::Serial, "KWGv!") > 0, 120000);
+    // Wine hands a SIGINT to a console program as Ctrl+C.
+    ::kill(pid_t(ctl.processId()), SIGINT);
+    QTRY_VERIFY_WITH_TIMEOUT(ctl.state() == QProcess::NotRunning, 60000);
+    QCOMPARE(ctl.exitCode(), 130);
+    const QJsonObject json = JsonOf(ctl.readAllStandardOutput());
+    QCOMPARE(json.value(QStringLiteral("error"))[QStringLiteral("code")].toString(),
+             QStringLiteral("interrupted"));
+    QCOMPARE(ReadFile(windowsIniPath()), before);
 }
 
 QTEST_GUILESS_MAIN(TestWindowsCtl)

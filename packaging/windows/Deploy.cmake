@@ -3,6 +3,7 @@
 # Makes the deployed folder afresh: the programs, the Qt DLLs and plugins they
 # load, the mingw-w64 runtime and the help file, nothing else; then its .zip,
 # and beside the folder files.nsh, the installer's list of what to remove.
+cmake_minimum_required(VERSION 3.21)
 set(qt_dlls Qt6Core Qt6Gui Qt6Widgets Qt6Network)
 set(qt_plugins platforms/qwindows styles/qwindowsvistastyle)
 

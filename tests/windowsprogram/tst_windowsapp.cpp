@@ -86,6 +86,9 @@ void TestWindowsApp::initTestCase()
     QVERIFY(m_sim.startSerial(m_scratch.path(), 5));
     QVERIFY(m_sim.startTcp());
     QVERIFY(m_wine.mapComPort(5, m_sim.serialDevice()));
+    // The settings dialog offers the ports the registry lists, as Windows'
+    // serial driver lists them; the remembered port is one of them.
+    QVERIFY(m_wine.addRegistryPort(QStringLiteral("\\Device\\ZorvexTest0"), QStringLiteral("COM5")));
 }
 
 void TestWindowsApp::cleanupTestCase()

@@ -7,7 +7,6 @@
 //     longer one lets a busy test machine answer in time); prints
 //     "writes=<n>" and "reply=<last read>"
 //   zorvex-comm-check settings COM<N>   prints the line settings of the open port
-//   zorvex-comm-check hold COM<N>       holds the port open until standard input ends
 // A port that does not open prints "open=refused", "open=not-found" or "open=other".
 #include "win32/SerialCommPort.h"
 
@@ -82,18 +81,6 @@ int Settings(win32::CommHandle port)
     return 0;
 }
 
-int Hold()
-{
-    std::printf("held\n");
-    std::fflush(stdout);
-    char buffer[64];
-    DWORD got = 0;
-    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof(buffer), &got, nullptr) &&
-           got > 0) {
-    }
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -111,8 +98,6 @@ int main(int argc, char **argv)
         status = Exchange(opened.handle, argv[3], std::atoi(argv[4]), DWORD(std::atoi(argv[5])));
     else if (mode == "settings")
         status = Settings(opened.handle);
-    else if (mode == "hold")
-        status = Hold();
     win32::CloseCommPort(opened.handle);
     std::fflush(stdout);
     return status;

@@ -34,6 +34,7 @@ private Q_SLOTS:
 
     void exchange_data();
     void exchange();
+    void deviceGoesAway();
     void lineSettings();
     void missingPort();
 
@@ -122,6 +123,21 @@ void TestCommPort::exchange()
         runCheck({QStringLiteral("exchange"), kPort, command, QString::number(count), kPauseMs});
     QCOMPARE(out, QStringLiteral("writes=%1\nreply=%2\n").arg(writes).arg(reply));
     QCOMPARE(m_sim->sim.count(ControllerSim::Link::Serial, command), writes);
+}
+
+void TestCommPort::deviceGoesAway()
+{
+    Faults silent;
+    silent.silent = true;
+    m_sim->sim.setFaults(silent);
+    connect(&m_sim->sim, &ControllerSim::commandReceived, &m_sim->sim, [this] {
+        if (m_sim->sim.received().size() == 3)
+            m_sim->sim.closeSerial(); // like a USB adapter pulled
+    });
+    const QString out = runCheck({QStringLiteral("exchange"), kPort, QString(CmdGetVersion),
+                                  QStringLiteral("50"), kPauseMs});
+    QCOMPARE(out, QStringLiteral("writes=3\nlost\n"));
+    QCOMPARE(m_sim->sim.received().size(), 3);
 }
 
 void TestCommPort::lineSettings()

@@ -5,7 +5,8 @@
 //     count + 1 times, until a read holds the command without its last
 //     character, as the program's serial exchange does (its pause is 20 ms; a
 //     longer one lets a busy test machine answer in time); prints
-//     "writes=<n>" and "reply=<last read>"
+//     "writes=<n>" and "reply=<last read>", or "lost" for the reply when the
+//     device went away
 //   zorvex-comm-check settings COM<N>   prints the line settings of the open port
 // A port that does not open prints "open=refused", "open=not-found" or "open=other".
 #include "win32/SerialCommPort.h"
@@ -56,6 +57,10 @@ int Exchange(win32::CommHandle port, const std::string &command, int count, DWOR
         if (!win32::ReadCommWaiting(port, reply, kMaxReply))
             return 3;
         ++reads;
+        if (!win32::CommPortAlive(port)) {
+            std::printf("writes=%d\nlost\n", writes);
+            return 0;
+        }
     } while (reply.find(expected) == std::string::npos && reads <= count);
     std::printf("writes=%d\nreply=%s\n", writes, reply.c_str());
     return 0;

@@ -78,7 +78,8 @@ QString TestCommPort::runCheck(const QStringList &arguments)
     process.start(QStringLiteral(ZORVEX_WINE), QStringList{QStringLiteral(COMM_CHECK)} + arguments);
     if (!process.waitForStarted(10000))
         return QStringLiteral("not started");
-    QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000);
+    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000))
+        return QStringLiteral("still running");
     return QString::fromLatin1(process.readAllStandardOutput()).remove(QLatin1Char('\r'));
 }
 

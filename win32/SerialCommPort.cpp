@@ -8,20 +8,6 @@ namespace {
 
 constexpr DWORD kQueueBytes = 4096;
 
-CommOpenError OpenErrorOf(DWORD code)
-{
-    switch (code) {
-    case ERROR_ACCESS_DENIED:     // what Windows reports for a port in use
-    case ERROR_SHARING_VIOLATION: // what Wine reports for it
-        return CommOpenError::Refused;
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        return CommOpenError::NotFound;
-    default:
-        return CommOpenError::Other;
-    }
-}
-
 bool SetLine(HANDLE port)
 {
     DCB dcb{};
@@ -61,6 +47,20 @@ bool SetTimeouts(HANDLE port, DWORD writeTimeoutMs)
 
 } // namespace
 
+CommOpenError CommOpenErrorOf(unsigned long code)
+{
+    switch (code) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+        return CommOpenError::Refused;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return CommOpenError::NotFound;
+    default:
+        return CommOpenError::Other;
+    }
+}
+
 std::wstring CommDevicePath(const std::wstring &name)
 {
     if (name.rfind(L"\\\\.\\", 0) == 0)
@@ -75,7 +75,7 @@ CommOpened OpenCommPort(const std::wstring &device, unsigned long writeTimeoutMs
                               0 /* this program alone */, nullptr, OPEN_EXISTING, 0, nullptr);
     if (port == INVALID_HANDLE_VALUE) {
         opened.systemError = GetLastError();
-        opened.error = OpenErrorOf(opened.systemError);
+        opened.error = CommOpenErrorOf(opened.systemError);
         return opened;
     }
     SetupComm(port, kQueueBytes, kQueueBytes); // a size the driver may round or ignore

@@ -24,6 +24,10 @@ struct CommOpened
     unsigned long systemError = 0; // GetLastError() of the failed call
 };
 
+// The kind of a failed open's GetLastError(). Windows refuses a port that
+// another program has open with ERROR_ACCESS_DENIED.
+CommOpenError CommOpenErrorOf(unsigned long systemError);
+
 // "\\.\COM10" for "COM10", so that ports from 10 up open; a name already in the
 // device namespace is kept.
 std::wstring CommDevicePath(const std::wstring &name);

@@ -84,10 +84,9 @@ void TestControllerSim::answersOnActiveLinkRecordsAll()
     SimFixture f;
     QVERIFY(f.start());
     QSignalSpy spy(&f.sim, &ControllerSim::commandReceived);
-    QSerialPort vaCom;
-    ConfigureVaCom(vaCom);
+    const auto vaCom = MakeSerialPortDevice();
     const QString ports = f.portsDir();
-    SerialExchange serial(vaCom, [ports](int n) { return SerialDeviceForPort(n, ports); });
+    SerialExchange serial(*vaCom, [ports](int n) { return SerialDeviceForPort(n, ports); });
     TcpExchange tcp(QStringLiteral("127.0.0.1"), QString::number(f.sim.tcpPort()));
 
     QCOMPARE(tcp.TCPString(CmdGetVersion, 0), QString());

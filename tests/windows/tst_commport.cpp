@@ -1,6 +1,8 @@
 // The Win32 serial port calls under Wine against the simulated controller: Wine
 // maps COM12 onto the simulator's pseudo-terminal through a link in the
 // prefix's dosdevices folder, and a Windows program exchanges commands there.
+// (Wine lets a second program open a port that one holds, so a port in use is
+// checked in the Win32 layer's own cases.)
 #include "../link/SimFixture.h"
 
 #include "link/Commands.h"
@@ -32,12 +34,11 @@ private Q_SLOTS:
 
     void exchange_data();
     void exchange();
+    void deviceGoesAway();
     void lineSettings();
-    void openFails_data();
-    void openFails();
+    void missingPort();
 
 private:
-    void startCheck(QProcess &process, const QStringList &arguments);
     QString runCheck(const QStringList &arguments);
 
     std::unique_ptr<SimFixture> m_sim;
@@ -49,7 +50,9 @@ void TestCommPort::init()
     m_sim = std::make_unique<SimFixture>();
     QVERIFY(m_sim->start());
     const QString pty =
-        QFileInfo(QDir(m_sim->portsDir()).filePath(QStringLiteral("COM101"))).canonicalFilePath();
+        QFileInfo(
+            QDir(m_sim->portsDir()).filePath(QStringLiteral("COM%1").arg(SimFixture::ComNumber)))
+            .canonicalFilePath();
     QVERIFY(pty.startsWith(QLatin1String("/dev/pts/")));
     m_portLink = QStringLiteral(WINE_PREFIX "/dosdevices/") + kPort.toLower();
     QFile::remove(m_portLink);
@@ -62,8 +65,10 @@ void TestCommPort::cleanup()
     m_sim.reset();
 }
 
-void TestCommPort::startCheck(QProcess &process, const QStringList &arguments)
+// Runs the check to its end while the simulator answers in this event loop.
+QString TestCommPort::runCheck(const QStringList &arguments)
 {
+    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("WINEPREFIX"), QStringLiteral(WINE_PREFIX));
     env.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
@@ -71,16 +76,10 @@ void TestCommPort::startCheck(QProcess &process, const QStringList &arguments)
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(ZORVEX_WINE), QStringList{QStringLiteral(COMM_CHECK)} + arguments);
-}
-
-// Runs the check to its end while the simulator answers in this event loop.
-QString TestCommPort::runCheck(const QStringList &arguments)
-{
-    QProcess process;
-    startCheck(process, arguments);
     if (!process.waitForStarted(10000))
         return QStringLiteral("not started");
-    QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000);
+    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000))
+        return QStringLiteral("still running");
     return QString::fromLatin1(process.readAllStandardOutput()).remove(QLatin1Char('\r'));
 }
 
@@ -127,6 +126,21 @@ void TestCommPort::exchange()
     QCOMPARE(m_sim->sim.count(ControllerSim::Link::Serial, command), writes);
 }
 
+void TestCommPort::deviceGoesAway()
+{
+    Faults silent;
+    silent.silent = true;
+    m_sim->sim.setFaults(silent);
+    connect(&m_sim->sim, &ControllerSim::commandReceived, &m_sim->sim, [this] {
+        if (m_sim->sim.received().size() == 3)
+            m_sim->sim.closeSerial(); // like a USB adapter pulled
+    });
+    const QString out = runCheck({QStringLiteral("exchange"), kPort, QString(CmdGetVersion),
+                                  QStringLiteral("50"), kPauseMs});
+    QCOMPARE(out, QStringLiteral("writes=3\nlost\n"));
+    QCOMPARE(m_sim->sim.received().size(), 3);
+}
+
 void TestCommPort::lineSettings()
 {
     QCOMPARE(runCheck({QStringLiteral("settings"), kPort}),
@@ -135,38 +149,12 @@ void TestCommPort::lineSettings()
     QCOMPARE(m_sim->sim.received().size(), 0);
 }
 
-void TestCommPort::openFails_data()
+void TestCommPort::missingPort()
 {
-    QTest::addColumn<QString>("port");
-    QTest::addColumn<bool>("held");
-    QTest::addColumn<QString>("result");
-    QTest::newRow("no such port") << "COM13" << false << "open=not-found";
-    QTest::newRow("held by another program") << kPort << true << "open=refused";
-}
-
-void TestCommPort::openFails()
-{
-    QFETCH(QString, port);
-    QFETCH(bool, held);
-    QFETCH(QString, result);
-
-    QProcess holder;
-    if (held) {
-        startCheck(holder, {QStringLiteral("hold"), kPort});
-        QVERIFY(QTest::qWaitFor([&] { return holder.canReadLine(); }, 60000));
-        QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
-    }
-
-    const QString out = runCheck(
-        {QStringLiteral("exchange"), port, QString(CmdGetVersion), QStringLiteral("3"), kPauseMs});
-    QCOMPARE(out.section(QLatin1Char(' '), 0, 0), result);
+    const QString out = runCheck({QStringLiteral("exchange"), QStringLiteral("COM13"),
+                                  QString(CmdGetVersion), QStringLiteral("3"), kPauseMs});
+    QCOMPARE(out.section(QLatin1Char(' '), 0, 0), QStringLiteral("open=not-found"));
     QCOMPARE(m_sim->sim.received().size(), 0);
-
-    if (held) {
-        holder.closeWriteChannel();
-        QVERIFY(QTest::qWaitFor([&] { return holder.state() == QProcess::NotRunning; }, 30000));
-        QCOMPARE(holder.exitCode(), 0);
-    }
 }
 
 QTEST_GUILESS_MAIN(TestCommPort)

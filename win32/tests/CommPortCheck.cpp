@@ -5,9 +5,9 @@
 //     count + 1 times, until a read holds the command without its last
 //     character, as the program's serial exchange does (its pause is 20 ms; a
 //     longer one lets a busy test machine answer in time); prints
-//     "writes=<n>" and "reply=<last read>"
+//     "writes=<n>" and "reply=<last read>", or "lost" for the reply when the
+//     device went away
 //   zorvex-comm-check settings COM<N>   prints the line settings of the open port
-//   zorvex-comm-check hold COM<N>       holds the port open until standard input ends
 // A port that does not open prints "open=refused", "open=not-found" or "open=other".
 #include "win32/SerialCommPort.h"
 
@@ -57,6 +57,10 @@ int Exchange(win32::CommHandle port, const std::string &command, int count, DWOR
         if (!win32::ReadCommWaiting(port, reply, kMaxReply))
             return 3;
         ++reads;
+        if (!win32::CommPortAlive(port)) {
+            std::printf("writes=%d\nlost\n", writes);
+            return 0;
+        }
     } while (reply.find(expected) == std::string::npos && reads <= count);
     std::printf("writes=%d\nreply=%s\n", writes, reply.c_str());
     return 0;
@@ -82,18 +86,6 @@ int Settings(win32::CommHandle port)
     return 0;
 }
 
-int Hold()
-{
-    std::printf("held\n");
-    std::fflush(stdout);
-    char buffer[64];
-    DWORD got = 0;
-    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof(buffer), &got, nullptr) &&
-           got > 0) {
-    }
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -111,8 +103,6 @@ int main(int argc, char **argv)
         status = Exchange(opened.handle, argv[3], std::atoi(argv[4]), DWORD(std::atoi(argv[5])));
     else if (mode == "settings")
         status = Settings(opened.handle);
-    else if (mode == "hold")
-        status = Hold();
     win32::CloseCommPort(opened.handle);
     std::fflush(stdout);
     return status;

@@ -1,23 +1,22 @@
 #include "host/EndRequests.h"
 
-#include <QMetaObject>
+#include "win32/ConsoleEnd.h"
 
-#include <qt_windows.h>
+#include <QMetaObject>
 
 #include <atomic>
 
 namespace {
 
 // A windowed program learns of a logout or shutdown through its window
-// messages, which Qt turns into the session's commit-data request; only a
-// console (Ctrl+C, a closed console window) needs this handler.
+// messages, which Qt turns into the session's commit-data request and a Quit;
+// only a console (Ctrl+C, a closed console window) needs this watcher.
 std::atomic<EndRequests *> g_watcher{nullptr};
 
-BOOL WINAPI onConsoleEvent(DWORD)
+void onConsoleEnd()
 {
     if (EndRequests *watcher = g_watcher.load())
         QMetaObject::invokeMethod(watcher, &EndRequests::requested, Qt::QueuedConnection);
-    return TRUE;
 }
 
 } // namespace
@@ -29,11 +28,11 @@ struct EndRequests::Impl
 EndRequests::EndRequests(QObject *parent) : QObject(parent), m_impl(std::make_unique<Impl>())
 {
     g_watcher = this;
-    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+    win32::WatchConsoleEnd(onConsoleEnd);
 }
 
 EndRequests::~EndRequests()
 {
-    SetConsoleCtrlHandler(onConsoleEvent, FALSE);
+    win32::WatchConsoleEnd(nullptr);
     g_watcher = nullptr;
 }

@@ -3,8 +3,8 @@
 #include <QString>
 
 // The one-operation rule across processes: whoever talks to the controller
-// holds an advisory lock (flock) on a file beside the settings file, its name
-// plus ".busy", for the whole operation. The windowed program and every
+// holds a lock (flock on Linux, LockFileEx on Windows) on a file beside the
+// settings file, its name plus ".busy", for the whole operation. The windowed program and every
 // zorvexctl on the machine take it, so two of them never share a serial port
 // or a controller's replies. The kernel drops the lock with its holder, so a
 // program that dies leaves nothing to clear; the file itself stays.

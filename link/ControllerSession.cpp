@@ -11,9 +11,9 @@
 
 #include <utility>
 
-ControllerSession::ControllerSession(const StopFlag *stop) : m_stop(stop)
+ControllerSession::ControllerSession(const StopFlag *stop)
+    : VaCom(MakeSerialPortDevice()), m_stop(stop)
 {
-    ConfigureVaCom(VaCom);
 }
 
 void ControllerSession::readAddressFrom(TextReader hostText, TextReader portText)
@@ -35,7 +35,7 @@ QString ControllerSession::portText() const
 SerialExchange ControllerSession::serial()
 {
     return SerialExchange(
-        VaCom, [dir = m_portsDir](int n) { return SerialDeviceForPort(n, dir); }, m_stop);
+        *VaCom, [dir = m_portsDir](int n) { return SerialDeviceForPort(n, dir); }, m_stop);
 }
 
 QString ControllerSession::SerialString(int ComPortNo, const QString &CmdStr, int Count)

@@ -2,11 +2,13 @@
 
 #include "link/ControllerLink.h"
 
-#include <QSerialPort>
+#include "link/SerialPortDevice.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class SerialExchange;
 class StopFlag;
@@ -29,7 +31,7 @@ public:
     void setPortsDir(const QString &portsDir) { m_portsDir = portsDir; }
 
     // The one serial port, one exchange at a time.
-    QSerialPort VaCom;
+    std::unique_ptr<SerialPortDevice> VaCom;
 
     QString SerialString(int ComPortNo, const QString &CmdStr, int Count) override;
     bool IsSerialActive(int ComPortNo) override;

@@ -7,14 +7,8 @@
 
 #include <functional>
 
-class QSerialPort;
+class SerialPortDevice;
 class StopFlag;
-
-// The fixed line settings of the controller's serial link: 115200 baud, 8 data
-// bits, no parity, 1 stop bit, no flow control. Applied once to VaCom; DTR and RTS
-// are held inactive by each exchange after it opens the port (they can only be
-// set on an open port).
-void ConfigureVaCom(QSerialPort &port);
 
 // One command over the serial port VaCom, which is opened for the exchange and
 // closed after it (see Exchange). The bytes are those of an 8-bit code page; a
@@ -23,7 +17,7 @@ class SerialExchange final : public Exchange
 {
 public:
     // deviceForPort maps a port number to the device file to open (empty: no such port).
-    explicit SerialExchange(QSerialPort &VaCom, std::function<QString(int)> deviceForPort,
+    explicit SerialExchange(SerialPortDevice &VaCom, std::function<QString(int)> deviceForPort,
                             const StopFlag *stop = nullptr);
 
     // Where to add a line saying why a device could not be opened, when the user
@@ -51,7 +45,7 @@ public:
 private:
     void closePort();
 
-    QSerialPort &m_port;
+    SerialPortDevice &m_port;
     std::function<QString(int)> m_deviceForPort;
     int m_portNo = 0;
     QStringList *m_openNotes = nullptr;

@@ -19,12 +19,12 @@ QString DeviceShown(const QString &device)
 
 } // namespace
 
-QStringList SerialOpenNotes(const QString &device, QSerialPort::SerialPortError error)
+QStringList SerialOpenNotes(const QString &device, SerialOpenError error)
 {
 #ifdef Q_OS_UNIX
     // The check of this computer's own verdicts on the device, each quick.
     QStringList notes;
-    if (error == QSerialPort::PermissionError || error == QSerialPort::DeviceNotFoundError) {
+    if (error == SerialOpenError::Refused || error == SerialOpenError::NotFound) {
         const DoctorCheck check = CheckSerialDevice(device);
         if (!check.ok)
             notes << CheckLine(check);
@@ -37,12 +37,12 @@ QStringList SerialOpenNotes(const QString &device, QSerialPort::SerialPortError 
                 notes << CheckLine(service);
         }
     }
-    if (notes.isEmpty() && error == QSerialPort::PermissionError)
+    if (notes.isEmpty() && error == SerialOpenError::Refused)
         notes << QStringLiteral("%1 is in use by another program").arg(DeviceShown(device));
     return notes;
 #else
     // Windows refuses a port that another program has open.
-    if (error != QSerialPort::PermissionError)
+    if (error != SerialOpenError::Refused)
         return {};
     return {QStringLiteral("%1 is in use by another program").arg(DeviceShown(device))};
 #endif

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QSerialPort>
+#include "link/SerialPortDevice.h"
+
 #include <QString>
 
 #include <QStringList>
@@ -10,4 +11,4 @@
 // this computer's verdicts on the device (its permissions and group, another
 // program keeping it), and for a USB adapter ModemManager and brltty. Empty
 // for any other failure.
-QStringList SerialOpenNotes(const QString &device, QSerialPort::SerialPortError error);
+QStringList SerialOpenNotes(const QString &device, SerialOpenError error);

@@ -8,7 +8,9 @@
 # libsm-dev and libice-dev build the tests' small session manager, which logs
 # the program out; fp-utils-3.2.2's chmcmd compiles the Windows help file
 # Zorva.chm, and libchm-bin reads it back in its test; clang and
-# libclang-rt-14-dev build the fuzz targets).
+# libclang-rt-14-dev build the fuzz targets; nsis's makensis builds the
+# Windows installer; dpkg-dev's dpkg-source unpacks and checks the qt6-base
+# source that scripts/build-qt-windows.sh builds for Windows).
 # Safe to run again: only missing packages are installed.
 set -euo pipefail
 
@@ -23,6 +25,7 @@ packages=(
   libsm-dev libice-dev
   fp-utils-3.2.2 libchm-bin
   clang libclang-rt-14-dev
+  nsis
 )
 
 missing=()

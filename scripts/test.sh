@@ -2,13 +2,18 @@
 # Installs what is missing, builds everything and runs every test, first in the
 # normal build, then once more under AddressSanitizer and UndefinedBehaviorSanitizer;
 # last the fuzz targets run a short while each (scripts/fuzz.sh runs them longer).
+# The Windows program is built too (Qt for Windows once, then from its cache),
+# deployed with its installer into build-windows/, and tested under Wine by the
+# normal build's windows tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
 
-cmake --preset default -DZORVEX_BUILD_TESTS=ON >/dev/null
+ZORVEX_SKIP_DEPS=1 bash scripts/build-windows.sh
+
+cmake --preset default -DZORVEX_BUILD_TESTS=ON -DZORVEX_WINDOWS_BUILD="$PWD/build-windows" >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
 

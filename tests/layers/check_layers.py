@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Checks the direction of the layers: app/ -> ui/ -> ops/ -> link/ -> host/ -> win32/,
-cli/ -> ops/, tools/ -> link/ and host/, and bench/ on top of everything.
+link/ -> win32/ (the serial port on Windows), cli/ -> ops/, tools/ -> link/ and host/, and bench/ on top of everything.
 
 A folder may include its own headers and those of the folders below it, never
 those above; the folders below ui/, cli/ and tools/ include no Qt Widgets or
@@ -15,7 +15,7 @@ import sys
 ALLOWED = {
     "win32": {"win32"},
     "host": {"host", "win32"},
-    "link": {"link", "host"},
+    "link": {"link", "host", "win32"},
     "ops": {"ops", "link", "host"},
     "cli": {"cli", "ops", "link", "host"},
     "ui": {"ui", "ops", "link", "host"},

@@ -67,7 +67,7 @@ void TestControllerSession::serialGoesThroughThePortsFolder()
     session.setPortsDir(fixture.portsDir());
     QVERIFY(session.IsSerialActive(SimFixture::ComNumber));
     QCOMPARE(session.takeLinkNotes(), QStringList());
-    QVERIFY(!session.VaCom.isOpen()); // opened for each exchange only
+    QVERIFY(!session.VaCom->isOpen()); // opened for each exchange only
 }
 
 QTEST_GUILESS_MAIN(TestControllerSession)

@@ -3,11 +3,11 @@
 #include "host/SerialDevice.h"
 #include "link/Commands.h"
 #include "link/SerialExchange.h"
+#include "link/SerialPortDevice.h"
 #include "link/TcpExchange.h"
 #include "tools/CommandStream.h"
 
 #include <QFileInfo>
-#include <QSerialPort>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -84,10 +84,9 @@ void TestControllerSim::answersOnActiveLinkRecordsAll()
     SimFixture f;
     QVERIFY(f.start());
     QSignalSpy spy(&f.sim, &ControllerSim::commandReceived);
-    QSerialPort vaCom;
-    ConfigureVaCom(vaCom);
+    const auto vaCom = MakeSerialPortDevice();
     const QString ports = f.portsDir();
-    SerialExchange serial(vaCom, [ports](int n) { return SerialDeviceForPort(n, ports); });
+    SerialExchange serial(*vaCom, [ports](int n) { return SerialDeviceForPort(n, ports); });
     TcpExchange tcp(QStringLiteral("127.0.0.1"), QString::number(f.sim.tcpPort()));
 
     QCOMPARE(tcp.TCPString(CmdGetVersion, 0), QString());
@@ -140,14 +139,13 @@ void TestControllerSim::destroyedMidExchange()
             f.reset();
     });
 
-    QSerialPort vaCom;
-    ConfigureVaCom(vaCom);
-    SerialExchange serial(vaCom, [ports](int n) { return SerialDeviceForPort(n, ports); });
+    const auto vaCom = MakeSerialPortDevice();
+    SerialExchange serial(*vaCom, [ports](int n) { return SerialDeviceForPort(n, ports); });
     TcpExchange tcp(QStringLiteral("127.0.0.1"), QString::number(f->sim.tcpPort()));
     if (link == ControllerSim::Link::Serial) {
         QCOMPARE(serial.SerialString(SimFixture::ComNumber, CmdGetVersion, 10), QString());
         QVERIFY(serial.writeCount() >= 2 && serial.writeCount() <= 3);
-        QVERIFY(!vaCom.isOpen());
+        QVERIFY(!vaCom->isOpen());
     } else {
         QCOMPARE(tcp.TCPString(CmdGetVersion, 10), QString());
         QVERIFY(tcp.writeCount() >= 2 && tcp.writeCount() <= 3);

@@ -3,11 +3,11 @@
 #include "host/SerialDevice.h"
 #include "link/Commands.h"
 #include "link/SerialExchange.h"
+#include "link/SerialPortDevice.h"
 #include "link/StopFlag.h"
 #include "link/TcpExchange.h"
 #include "link/UdpExchange.h"
 
-#include <QSerialPort>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -55,7 +55,7 @@ private:
     static Faults silentOn(SimLink link);
 
     std::unique_ptr<SimFixture> m_sim;
-    std::unique_ptr<QSerialPort> m_vaCom;
+    std::unique_ptr<SerialPortDevice> m_vaCom;
     std::unique_ptr<StopFlag> m_stop;
 };
 
@@ -64,8 +64,7 @@ void TestExchanges::init()
     m_stop = std::make_unique<StopFlag>();
     m_sim = std::make_unique<SimFixture>();
     QVERIFY(m_sim->start());
-    m_vaCom = std::make_unique<QSerialPort>();
-    ConfigureVaCom(*m_vaCom);
+    m_vaCom = MakeSerialPortDevice();
 }
 
 void TestExchanges::cleanup()

@@ -4,11 +4,11 @@
 #include "link/Commands.h"
 #include "link/LinkLimits.h"
 #include "link/SerialExchange.h"
+#include "link/SerialPortDevice.h"
 #include "link/StopFlag.h"
 
 #include <QFileInfo>
 #include <QProcess>
-#include <QSerialPort>
 #include <QTest>
 
 #include <ctime>
@@ -37,7 +37,7 @@ private:
     QString deviceFor(int portNo) const { return SerialDeviceForPort(portNo, m_sim->portsDir()); }
 
     std::unique_ptr<SimFixture> m_sim;
-    std::unique_ptr<QSerialPort> m_vaCom;
+    std::unique_ptr<SerialPortDevice> m_vaCom;
     std::unique_ptr<SerialExchange> m_exchange;
     std::unique_ptr<StopFlag> m_stop;
 };
@@ -47,8 +47,7 @@ void TestSerialExchange::init()
     m_stop = std::make_unique<StopFlag>();
     m_sim = std::make_unique<SimFixture>();
     QVERIFY(m_sim->start());
-    m_vaCom = std::make_unique<QSerialPort>();
-    ConfigureVaCom(*m_vaCom);
+    m_vaCom = MakeSerialPortDevice();
     const QString dir = m_sim->portsDir();
     m_exchange = std::make_unique<SerialExchange>(
         *m_vaCom, [dir](int n) { return SerialDeviceForPort(n, dir); }, m_stop.get());

@@ -22,9 +22,9 @@ if(NOT configured EQUAL 0)
   message(FATAL_ERROR "the Windows configure failed:\n${out}")
 endif()
 
-# The program and the Win32 layer are in it; the Linux-only tests are not.
+# The two programs and the Win32 layer are in it; the Linux-only tests are not.
 execute_process(COMMAND ${NINJA} -C ${BINARY} -t targets all OUTPUT_VARIABLE targets)
-foreach(wanted "zorvex.exe:" "libzorvexwin32.a:" "tst_integertext.exe:")
+foreach(wanted "zorvex.exe:" "zorvexctl.exe:" "libzorvexwin32.a:" "tst_integertext.exe:")
   string(FIND "${targets}" "${wanted}" at)
   if(at LESS 0)
     message(FATAL_ERROR "the Windows build has no ${wanted}")

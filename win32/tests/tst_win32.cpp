@@ -12,6 +12,7 @@ void ProfileCases();
 void RecordCases();
 void FolderCases();
 void WatchCases();
+void CommCases();
 
 namespace {
 
@@ -24,6 +25,7 @@ struct Group
 const Group kGroups[] = {
     {"ports", PortsCases},   {"wlan", WlanCases},      {"profile", ProfileCases},
     {"record", RecordCases}, {"folders", FolderCases}, {"watch", WatchCases},
+    {"comm", CommCases},
 };
 
 bool Chosen(int argc, char **argv, const char *name)

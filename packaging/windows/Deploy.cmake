@@ -1,0 +1,67 @@
+# cmake -DDEST=<folder> -DZIP=<file.zip> -DQT_PREFIX=<Qt for Windows> -DPROGRAMS=<exe;...>
+#       -DRUNTIME=<mingw dll;...> -DHELP_FILE=<Zorva.chm> -DOBJDUMP=<objdump> -P Deploy.cmake
+# Makes the deployed folder afresh: the programs, the Qt DLLs and plugins they
+# load, the mingw-w64 runtime and the help file, nothing else; then its .zip,
+# and beside the folder files.nsh, the installer's list of what to remove.
+cmake_minimum_required(VERSION 3.21)
+set(qt_dlls Qt6Core Qt6Gui Qt6Widgets Qt6Network)
+set(qt_plugins platforms/qwindows styles/qwindowsvistastyle)
+
+file(REMOVE_RECURSE ${DEST})
+file(MAKE_DIRECTORY ${DEST}/platforms ${DEST}/styles)
+set(files ${PROGRAMS} ${RUNTIME} ${HELP_FILE})
+foreach(dll ${qt_dlls})
+  list(APPEND files ${QT_PREFIX}/bin/${dll}.dll)
+endforeach()
+foreach(file ${files})
+  if(NOT EXISTS ${file})
+    message(FATAL_ERROR "missing for the deployed folder: ${file}")
+  endif()
+endforeach()
+file(COPY ${files} DESTINATION ${DEST})
+foreach(plugin ${qt_plugins})
+  get_filename_component(folder ${plugin} DIRECTORY)
+  file(COPY ${QT_PREFIX}/plugins/${plugin}.dll DESTINATION ${DEST}/${folder})
+endforeach()
+
+# Every DLL a deployed program or DLL imports is in the folder or is one of
+# Windows' own: a Qt or mingw-w64 DLL missing here would stop the program on
+# a clean Windows.
+file(GLOB_RECURSE binaries ${DEST}/*.exe ${DEST}/*.dll)
+file(GLOB present RELATIVE ${DEST} ${DEST}/*.dll)
+string(TOLOWER "${present}" present)
+foreach(binary ${binaries})
+  execute_process(COMMAND ${OBJDUMP} -p ${binary} OUTPUT_VARIABLE dump)
+  string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
+  foreach(import ${imports})
+    string(REPLACE "DLL Name: " "" dll "${import}")
+    string(TOLOWER "${dll}" dll)
+    if(dll MATCHES "^(qt6|lib)" AND NOT dll IN_LIST present)
+      message(FATAL_ERROR "${binary} needs ${dll}, which is not deployed")
+    endif()
+  endforeach()
+endforeach()
+
+get_filename_component(parent ${DEST} DIRECTORY)
+get_filename_component(name ${DEST} NAME)
+file(REMOVE ${ZIP})
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip ${name}
+                WORKING_DIRECTORY ${parent} RESULT_VARIABLE zipped)
+if(NOT zipped EQUAL 0)
+  message(FATAL_ERROR "could not write ${ZIP}")
+endif()
+
+# The uninstaller removes exactly these files and then the folders if empty,
+# never a folder with whatever else is in it.
+file(GLOB_RECURSE deployed RELATIVE ${DEST} ${DEST}/*)
+list(SORT deployed)
+set(list "; What the uninstaller removes (written by Deploy.cmake).\n")
+foreach(file ${deployed})
+  string(REPLACE "/" "\\" file ${file})
+  string(APPEND list "Delete \"$INSTDIR\\${file}\"\n")
+endforeach()
+foreach(folder ${qt_plugins})
+  get_filename_component(folder ${folder} DIRECTORY)
+  string(APPEND list "RMDir \"$INSTDIR\\${folder}\"\n")
+endforeach()
+file(WRITE ${parent}/files.nsh "${list}")

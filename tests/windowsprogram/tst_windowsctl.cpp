@@ -1,0 +1,329 @@
+#include "WinePrefix.h"
+
+#include "TempConfig.h"
+#include "tools/ControllerSim.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+
+// zorvexctl.exe from the deployed Windows folder, run under Wine in a prefix of
+// its own against the simulator: on a COM port that Wine maps onto the
+// simulator's pseudo-terminal, and on TCP and UDP at 127.0.0.1. Every row runs
+// the Linux zorvexctl on the same settings and the same controller first: the
+// Windows program must end with the same status and print the same JSON; its
+// record lands in %APPDATA%\Tarvelle\Zorvex\Zorva.ini.
+class TestWindowsCtl : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void version();
+    void portsFromRegistry();
+    void sameAsLinux_data();
+    void sameAsLinux();
+    void recordInAppData();
+    void networkFromNativeWifi();
+    void busyWhileAnotherHoldsTheLock();
+    void interruptedByCtrlC();
+
+private:
+    struct Run
+    {
+        int exitCode = -1;
+        QJsonObject json;
+        QByteArray err;
+    };
+    Run runLinux(const QStringList &arguments);
+    Run runWindows(const QStringList &arguments);
+    QString windowsIniPath() const;
+    QString linuxIniPath() const;
+
+    TempConfig m_config;
+    WinePrefix m_wine{QStringLiteral(ZORVEX_TEST_PREFIX)};
+    ControllerSim m_sim;
+    QString m_ctl = QStringLiteral(ZORVEX_WINDOWS_DEPLOY "/zorvexctl.exe");
+};
+
+namespace {
+
+constexpr int kCom = 5;
+const QStringList kNetwork{QStringLiteral("--network"), QStringLiteral("Dome AP")};
+
+enum class At
+{
+    Serial,
+    Tcp,
+    Udp,
+};
+
+void Place(ControllerSim &sim, At at)
+{
+    sim.setActiveInterface(at == At::Serial ? ControllerSim::Interface::Serial
+                                            : ControllerSim::Interface::WiFi);
+    sim.setProtocol(at == At::Udp ? ControllerSim::Protocol::Udp : ControllerSim::Protocol::Tcp);
+    sim.clearReceived();
+}
+
+bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QJsonObject JsonOf(const QByteArray &out)
+{
+    return QJsonDocument::fromJson(out.trimmed()).object();
+}
+
+} // namespace
+
+void TestWindowsCtl::initTestCase()
+{
+    QVERIFY2(QFile::exists(m_ctl), "no deployed Windows program: bash scripts/build-windows.sh");
+    QString error;
+    QVERIFY2(m_wine.create(&error), qPrintable(error));
+
+    const QString portsDir = QFileInfo(linuxIniPath()).dir().filePath(QStringLiteral("ports"));
+    QVERIFY(QDir().mkpath(portsDir));
+    QVERIFY(m_sim.startSerial(portsDir, kCom));
+    QVERIFY(m_sim.startTcp());
+    // One port number for both protocols, as the settings file has one Port.
+    QVERIFY(m_sim.startUdp(m_sim.tcpPort()));
+    QVERIFY(m_wine.mapComPort(kCom, m_sim.serialDevice()));
+}
+
+QString TestWindowsCtl::linuxIniPath() const
+{
+    return m_config.path() + QStringLiteral("/Tarvelle/Zorvex/Zorva.ini");
+}
+
+QString TestWindowsCtl::windowsIniPath() const
+{
+    return m_wine.appDataFolder() + QStringLiteral("/Tarvelle/Zorvex/Zorva.ini");
+}
+
+TestWindowsCtl::Run TestWindowsCtl::runLinux(const QStringList &arguments)
+{
+    QProcess process;
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    process.start(QStringLiteral(ZORVEX_LINUX_CTL), arguments);
+    process.closeWriteChannel();
+    if (process.waitForStarted() && process.state() != QProcess::NotRunning)
+        loop.exec();
+    Run run;
+    run.exitCode = process.state() == QProcess::NotRunning ? process.exitCode() : -1;
+    run.json = JsonOf(process.readAllStandardOutput());
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+TestWindowsCtl::Run TestWindowsCtl::runWindows(const QStringList &arguments)
+{
+    const WineResult result = m_wine.run(m_ctl, arguments);
+    Run run;
+    run.exitCode = result.finished ? result.exitCode : -1;
+    run.json = JsonOf(result.out);
+    run.err = result.err;
+    return run;
+}
+
+void TestWindowsCtl::version()
+{
+    const WineResult result = m_wine.run(m_ctl, {QStringLiteral("--version")});
+    QVERIFY(result.finished);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.lines(), QStringList{QStringLiteral("zorvexctl " ZORVEX_VERSION)});
+}
+
+void TestWindowsCtl::portsFromRegistry()
+{
+    QVERIFY(m_wine.addRegistryPort(QStringLiteral("\\Device\\ZorvexTest0"), QStringLiteral("COM5")));
+    QVERIFY(m_wine.addRegistryPort(QStringLiteral("\\Device\\ZorvexTest1"),
+                                   QStringLiteral("COM12")));
+    const Run run = runWindows(QStringList{QStringLiteral("--json"), QStringLiteral("ports")} +
+                               kNetwork);
+    QCOMPARE(run.exitCode, 0);
+    // Wine lists the machine's own ports too; these two must be there as the
+    // dialog shows them.
+    QHash<QString, QJsonObject> byName;
+    for (const QJsonValue &port : run.json.value(QStringLiteral("ports")).toArray())
+        byName.insert(port[QStringLiteral("name")].toString(), port.toObject());
+    for (const int number : {5, 12}) {
+        const QString name = QStringLiteral("COM") + QString::number(number);
+        QVERIFY2(byName.contains(name), qPrintable(name));
+        QCOMPARE(byName[name].value(QStringLiteral("number")).toInt(), number);
+        QCOMPARE(byName[name].value(QStringLiteral("device")).toString(),
+                 QStringLiteral("\\\\.\\") + name);
+    }
+}
+
+void TestWindowsCtl::sameAsLinux_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("saved");
+
+    const QByteArray other = "[Other]\r\nComPort=4\r\nHostStr=10.0.0.9\r\n";
+    const QByteArray serial = other + "[Dome AP]\r\nComPort=5\r\nActive=Serial\r\n"
+                                      "HostStr=127.0.0.1\r\nPort={PORT}\r\n";
+    const QByteArray wifi = other + "[Dome AP]\r\nComPort=5\r\nActive=WiFi\r\n"
+                                    "HostStr=127.0.0.1\r\nPort={PORT}\r\nArvik-60=1\r\n";
+    QTest::newRow("test-com found") << QStringList{"test-com", "5"} << serial << int(At::Serial)
+                                    << 0 << QStringList{"ComPort=5", "Active=Serial"};
+    QTest::newRow("test-com not found") << QStringList{"test-com", "5"} << serial << int(At::Tcp)
+                                        << 1 << QStringList{};
+    QTest::newRow("test-wifi tcp") << QStringList{"test-wifi"} << wifi + "Protocol=0\r\n"
+                                   << int(At::Tcp) << 0 << QStringList{"Active=WiFi"};
+    QTest::newRow("test-wifi udp") << QStringList{"test-wifi"} << wifi + "Protocol=1\r\n"
+                                   << int(At::Udp) << 0 << QStringList{"Protocol=1"};
+    QTest::newRow("switch to wifi") << QStringList{"switch", "--yes"} << serial << int(At::Serial)
+                                    << 0 << QStringList{};
+    QTest::newRow("swap to udp") << QStringList{"swap", "--yes"} << wifi + "Protocol=0\r\n"
+                                 << int(At::Tcp) << 0 << QStringList{"Protocol=1"};
+    QTest::newRow("reset") << QStringList{"reset", "--yes"} << serial << int(At::Serial) << 0
+                           << QStringList{"Active=Serial", "Autoscan=0", "Protocol=-1"};
+    QTest::newRow("status") << QStringList{"status"} << wifi + "Protocol=1\r\n" << int(At::Serial)
+                            << 0 << QStringList{};
+    QTest::newRow("bad usage") << QStringList{"test-com", "--bogus"} << serial << int(At::Serial) << 2
+                               << QStringList{};
+}
+
+void TestWindowsCtl::sameAsLinux()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, settings);
+    QFETCH(int, at);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, saved);
+    settings.replace("{PORT}", QByteArray::number(m_sim.tcpPort()));
+    const QStringList all = QStringList{QStringLiteral("--json")} + arguments + kNetwork;
+
+    Place(m_sim, At(at));
+    QVERIFY(WriteFile(linuxIniPath(), settings));
+    const Run linux = runLinux(all);
+    QCOMPARE(linux.exitCode, exitCode);
+    const auto heardOnLinux = m_sim.received().size();
+
+    Place(m_sim, At(at));
+    QVERIFY(WriteFile(windowsIniPath(), settings));
+    const Run windows = runWindows(all);
+    QVERIFY2(windows.exitCode == exitCode, windows.err.constData());
+    QCOMPARE(windows.json, linux.json);
+    QCOMPARE(m_sim.received().size(), heardOnLinux);
+
+    const QString written = QString::fromLatin1(ReadFile(windowsIniPath()));
+    const QStringList lines = written.split(QStringLiteral("\r\n"));
+    for (const QString &key : saved)
+        QVERIFY2(lines.contains(key), qPrintable(key + QStringLiteral(" not in:\n") + written));
+    QVERIFY(written.startsWith(QLatin1String("[Other]\r\nComPort=4\r\nHostStr=10.0.0.9\r\n")));
+}
+
+void TestWindowsCtl::recordInAppData()
+{
+    QFile::remove(windowsIniPath());
+    Place(m_sim, At::Serial);
+    const Run tested = runWindows(QStringList{QStringLiteral("test-com"), QStringLiteral("5")} +
+                                  kNetwork);
+    QCOMPARE(tested.exitCode, 0);
+    const QStringList lines =
+        QString::fromLatin1(ReadFile(windowsIniPath())).split(QStringLiteral("\r\n"));
+    QVERIFY2(lines.contains(QStringLiteral("[Dome AP]")), qPrintable(lines.join('|')));
+    QVERIFY(lines.contains(QStringLiteral("ComPort=5")));
+
+    // Read back through the profile service.
+    const Run status =
+        runWindows(QStringList{QStringLiteral("--json"), QStringLiteral("status")} + kNetwork);
+    QCOMPARE(status.exitCode, 0);
+    const QJsonObject record = status.json.value(QStringLiteral("record")).toObject();
+    QCOMPARE(record.value(QStringLiteral("com")).toInt(), 5);
+    QCOMPARE(record.value(QStringLiteral("interface")).toString(), QStringLiteral("serial"));
+}
+
+void TestWindowsCtl::networkFromNativeWifi()
+{
+    QVERIFY(m_wine.installNativeDll(QStringLiteral(ZORVEX_WLAN_STANDIN), QStringLiteral("wlanapi")));
+    m_wine.setVariable(QStringLiteral("ZORVEX_TEST_WLAN_SSID"), QStringLiteral("Dome AP"));
+    const Run connected = runWindows({QStringLiteral("--json"), QStringLiteral("status")});
+    QCOMPARE(connected.exitCode, 0);
+    QCOMPARE(connected.json.value(QStringLiteral("network")).toString(), QStringLiteral("Dome AP"));
+
+    m_wine.setVariable(QStringLiteral("ZORVEX_TEST_WLAN_SSID"), QString());
+    const Run none = runWindows({QStringLiteral("--json"), QStringLiteral("status")});
+    QCOMPARE(none.exitCode, 3);
+    QCOMPARE(none.json.value(QStringLiteral("error"))[QStringLiteral("code")].toString(),
+             QStringLiteral("no-network"));
+}
+
+void TestWindowsCtl::busyWhileAnotherHoldsTheLock()
+{
+    QString lockFile = windowsIniPath() + QStringLiteral(".busy");
+    lockFile = QStringLiteral("Z:") + lockFile.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    QProcess holder;
+    holder.setProcessEnvironment(m_wine.environment());
+    holder.start(QStringLiteral("wine"),
+                 {QStringLiteral(ZORVEX_WINDOW_TOOL), QStringLiteral("lock"), lockFile,
+                  QStringLiteral("600000")});
+    QVERIFY(holder.waitForReadyRead(120000));
+    QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("held"));
+
+    Place(m_sim, At::Serial);
+    const Run busy = runWindows(QStringList{QStringLiteral("--json"), QStringLiteral("--no-wait"),
+                                            QStringLiteral("test-com"), QStringLiteral("5")} +
+                                kNetwork);
+    holder.kill();
+    holder.waitForFinished();
+    QCOMPARE(busy.exitCode, 1);
+    QCOMPARE(busy.json.value(QStringLiteral("error"))[QStringLiteral("code")].toString(),
+             QStringLiteral("busy"));
+    QVERIFY(m_sim.received().isEmpty());
+}
+
+void TestWindowsCtl::interruptedByCtrlC()
+{
+    QVERIFY(WriteFile(windowsIniPath(), "[Dome AP]\r\nComPort=5\r\nActive=WiFi\r\n"));
+    const QByteArray before = ReadFile(windowsIniPath());
+    Place(m_sim, At::Serial);
+    ControllerSim::Faults silent;
+    silent.silent = true;
+    m_sim.setFaults(silent);
+    const auto noFaults = qScopeGuard([this] { m_sim.setFaults({}); });
+
+    QProcess ctl;
+    ctl.setProcessEnvironment(m_wine.environment());
+    ctl.start(QStringLiteral("wine"), QStringList{m_ctl, QStringLiteral("--json"),
+                                                  QStringLiteral("test-com")} + kNetwork);
+    QVERIFY(ctl.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim.count(ControllerSim::Link::Serial, "KWGv!") > 0, 120000);
+    // Wine hands a SIGINT to a console program as Ctrl+C.
+    ::kill(pid_t(ctl.processId()), SIGINT);
+    QTRY_VERIFY_WITH_TIMEOUT(ctl.state() == QProcess::NotRunning, 60000);
+    QCOMPARE(ctl.exitCode(), 130);
+    const QJsonObject json = JsonOf(ctl.readAllStandardOutput());
+    QCOMPARE(json.value(QStringLiteral("error"))[QStringLiteral("code")].toString(),
+             QStringLiteral("interrupted"));
+    QCOMPARE(ReadFile(windowsIniPath()), before);
+}
+
+QTEST_GUILESS_MAIN(TestWindowsCtl)
+#include "tst_windowsctl.moc"

@@ -13,7 +13,6 @@
 #include "cli/TerminalText.h"
 #include "host/ComPortNumber.h"
 #include "host/EndRequests.h"
-#include "host/IniFileStore.h"
 #include "host/NetworkNameSource.h"
 #include "host/OperationLock.h"
 #include "host/PortListSource.h"
@@ -211,7 +210,7 @@ int RunCli(const QStringList &arguments)
 
     if (network.isEmpty())
         return EndWith(CliFailure::noNetwork(), options, output, host);
-    const QString unreadable = IniFileStore(iniPath).whyUnreadable();
+    const QString unreadable = SettingsFileUnreadable(iniPath);
     if (!unreadable.isEmpty())
         return EndWith(CliFailure::unreadableSettings(iniPath, unreadable), options, output, host);
     const std::unique_ptr<ProfileStore> store = MakeSystemProfileStore(iniPath);

@@ -17,3 +17,6 @@ std::unique_ptr<PortListSource> MakeSystemPortList(const QString &portsDir);
 // Tells when what MakeSystemPortList reads may have changed.
 std::unique_ptr<PortListChanges> MakeSystemPortListChanges(const QString &portsDir);
 std::unique_ptr<ProfileStore> MakeSystemProfileStore(const QString &iniFilePath);
+// Why the settings file cannot be read (not a regular file, no permission), or
+// empty when it can or does not exist yet.
+QString SettingsFileUnreadable(const QString &iniFilePath);

@@ -27,3 +27,8 @@ std::unique_ptr<ProfileStore> MakeSystemProfileStore(const QString &iniFilePath)
 {
     return std::make_unique<IniFileStore>(iniFilePath);
 }
+
+QString SettingsFileUnreadable(const QString &iniFilePath)
+{
+    return IniFileStore(iniFilePath).whyUnreadable();
+}

@@ -5,6 +5,9 @@
 #include "host/PortListWindows.h"
 #include "host/ProfileApiStore.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 std::unique_ptr<NetworkNameSource> MakeSystemNetworkName()
 {
     return std::make_unique<NativeWifiName>();
@@ -23,4 +26,17 @@ std::unique_ptr<PortListChanges> MakeSystemPortListChanges(const QString &)
 std::unique_ptr<ProfileStore> MakeSystemProfileStore(const QString &iniFilePath)
 {
     return std::make_unique<ProfileApiStore>(iniFilePath);
+}
+
+QString SettingsFileUnreadable(const QString &iniFilePath)
+{
+    const QFileInfo info(iniFilePath);
+    if (!info.exists() && !info.isSymLink())
+        return QString();
+    if (!info.isFile())
+        return QStringLiteral("not a regular file");
+    QFile file(iniFilePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    return QString();
 }

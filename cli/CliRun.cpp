@@ -169,8 +169,7 @@ int RunCli(const QStringList &arguments)
         break;
     }
 
-    const QString iniPath =
-        JoinPath(SettingsDirectory(UserConfigBase()), QStringLiteral("Zorva.ini"));
+    const QString iniPath = SettingsFilePath();
     const QString portsDir = PortsDirBeside(iniPath);
     if (options.command == QLatin1String("doctor"))
         return RunDoctorCommand(options, iniPath, portsDir);

@@ -257,9 +257,8 @@ void TMainForm::Refresh()
 void TMainForm::FormCreate()
 {
     const QString base = m_services.configBase ? m_services.configBase() : UserConfigBase();
-    const QString dir = SettingsDirectory(base);
-    m_state.IniFileName = QStringLiteral("Zorva.ini");
-    m_state.IniFilePath = JoinPath(dir, m_state.IniFileName);
+    m_state.IniFileName = SettingsFileName();
+    m_state.IniFilePath = SettingsFilePath(base);
     ClearLog();
     Refresh();
     m_state.ProtocolTouched = false;

@@ -9,7 +9,7 @@
 #include "ops/StartupCheck.h"
 #include "ops/WifiReset.h"
 #include "ui/AboutBox.h"
-#include "ui/BusyFeedback.h"
+#include "ui/OperationLockHolder.h"
 #ifdef Q_OS_LINUX
 #include "ui/ComputerCheckDialog.h"
 #endif
@@ -65,7 +65,7 @@ TMainForm::TMainForm(AppState &state, const HostServices &services, QWidget *par
     for (QWidget *child : children)
         child->installEventFilter(this);
 
-    m_feedback = std::make_unique<BusyFeedback>(m_services.prompts, &m_state.IniFilePath);
+    m_feedback = std::make_unique<OperationLockHolder>(m_services.prompts, &m_state.IniFilePath);
     m_state.Feedback = m_feedback.get();
     FormCreate();
     bSettings->setFocus();

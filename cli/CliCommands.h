@@ -17,20 +17,68 @@ enum class CliOperation
     Reset,
 };
 
-// One zorvexctl command. The parser, --help and the dispatch all read the one
-// table below, so a command is added in one place (and in the man page); the
-// operation a row names is run by cli/CliOperations. The table itself needs
-// nothing but Qt Core, so the parser builds on its own.
+// How a command runs: what the run sets up for it before its work.
+enum class CliRunner
+{
+    Doctor,    // checks this computer: no record, no lock
+    Ports,     // the port list, with the record if there is a network
+    Status,    // the record as loaded
+    Set,       // the record changed and saved, under the lock
+    Operation, // an operation on the controller, under the lock
+};
+
+// The options a command takes beyond those every command takes, as bits.
+enum CliTakes : unsigned
+{
+    TakesNothing = 0,
+    TakesComWord = 1,   // a port number after the command: test-com N
+    TakesHostPort = 2,  // --host, --port
+    TakesSetFields = 4, // --com, --arvik60, --autoscan; and at least one thing to set
+    TakesProbe = 8,     // --probe
+    TakesReport = 16,   // --report FILE
+    TakesWatch = 32,    // --watch
+};
+
+// What a command needs of the record before its operation runs, as bits.
+enum CliNeeds : unsigned
+{
+    NeedsNothing = 0,
+    NeedsPort = 1,          // a port given, remembered or listed
+    NeedsArvikProtocol = 2, // the Arvik-60 option and a remembered protocol
+};
+
+// One zorvexctl command and everything that differs from one command to the
+// next: the parser, --help, the fuzz target and the run read only this table,
+// and no command name is compared anywhere else. A new command is a row here,
+// its handler in cli/CliOperations.cpp if it runs an operation, and its man page
+// entry. The table itself needs nothing but Qt Core, so the parser builds on
+// its own.
 struct CliCommand
 {
     QString name;
     QString arguments; // what --help shows after the name
     QString description;
+    CliRunner runner = CliRunner::Operation;
     CliOperation operation = CliOperation::None;
-    bool savesOnSuccess = false; // the record is saved when the operation succeeds
+    unsigned takes = TakesNothing;
+    unsigned needs = NeedsNothing;
+    bool savesOnSuccess = false;     // the record is saved when the operation succeeds
+    bool commandsController = false; // not found: the controller did not accept the command
+};
+
+// An option that only some commands take, and what is said when another
+// command is given it.
+struct CliOptionRule
+{
+    CliTakes takes;
+    QString misplaced;
 };
 
 // Every command, in the order --help lists them.
 const QList<CliCommand> &CliCommands();
 // The command of that name, or null.
 const CliCommand *FindCliCommand(const QString &name);
+// The rules for the options of CliTakes.
+const QList<CliOptionRule> &CliOptionRules();
+// Whether the command of that name takes the option.
+bool CliCommandTakes(const QString &name, CliTakes option);

@@ -1,5 +1,6 @@
 #include "cli/CliFailure.h"
 
+#include "cli/CliCommands.h"
 #include "cli/CliRun.h"
 
 #include <QDir>
@@ -71,9 +72,8 @@ std::optional<CliFailure> FailureOf(OperationOutcome outcome, const QString &com
         return std::nullopt;
     case OperationOutcome::NotFound: {
         // The tests look for the controller; switch, swap and reset give it a command.
-        const bool commanded = command == QLatin1String("switch") ||
-                               command == QLatin1String("swap") ||
-                               command == QLatin1String("reset");
+        const CliCommand *row = FindCliCommand(command);
+        const bool commanded = row && row->commandsController;
         return CliFailure{QStringLiteral("not-found"),
                           commanded ? QStringLiteral("the controller did not accept the command")
                                     : QStringLiteral("the controller did not answer"),

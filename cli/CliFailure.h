@@ -25,5 +25,6 @@ struct CliFailure
     static CliFailure noPort();
 };
 
-// How an operation's outcome ends the command: nothing when it succeeded.
+// How an operation's outcome ends the command: nothing when it succeeded. The
+// command's row says how its failures read.
 std::optional<CliFailure> FailureOf(OperationOutcome outcome, const QString &command);

@@ -123,20 +123,53 @@ bool ReadComInto(const QString &text, int &number, QString &error)
     return true;
 }
 
+// The options of one CliTakes bit.
+QList<const QCommandLineOption *> OptionsOf(const CliParser &cli, CliTakes takes)
+{
+    switch (takes) {
+    case TakesHostPort:
+        return {&cli.host, &cli.port};
+    case TakesSetFields:
+        return {&cli.com, &cli.arvik60, &cli.autoscan};
+    case TakesProbe:
+        return {&cli.probe};
+    case TakesReport:
+        return {&cli.report};
+    case TakesWatch:
+        return {&cli.watch};
+    case TakesNothing:
+    case TakesComWord:
+        break;
+    }
+    return {};
+}
+
+// An option given to a command whose row does not take it.
+bool RefuseMisplaced(const CliParser &cli, const CliCommand &command, QString &error)
+{
+    for (const CliOptionRule &rule : CliOptionRules()) {
+        if (command.takes & rule.takes)
+            continue;
+        for (const QCommandLineOption *option : OptionsOf(cli, rule.takes)) {
+            if (cli.parser.isSet(*option)) {
+                error = rule.misplaced;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // set's own options: --com, --arvik60, --autoscan; and at least one thing to set.
-bool ReadSetOptions(const CliParser &cli, bool setting, CliOptions &options, QString &error)
+bool ReadSetOptions(const CliParser &cli, CliOptions &options, QString &error)
 {
     const QCommandLineParser &parser = cli.parser;
-    const bool any =
-        parser.isSet(cli.com) || parser.isSet(cli.arvik60) || parser.isSet(cli.autoscan);
-    if (!setting) {
-        if (any)
-            error = QStringLiteral("--com, --arvik60 and --autoscan go with set only");
-        return !any;
-    }
-    if (!any && !parser.isSet(cli.host) && !parser.isSet(cli.port)) {
-        error = QStringLiteral("set needs at least one of --com, --host, --port, --arvik60, "
-                               "--autoscan");
+    const bool any = parser.isSet(cli.com) || parser.isSet(cli.arvik60) ||
+                     parser.isSet(cli.autoscan) || parser.isSet(cli.host) || parser.isSet(cli.port);
+    if (!any) {
+        error = QStringLiteral("%1 needs at least one of --com, --host, --port, --arvik60, "
+                               "--autoscan")
+                    .arg(options.command);
         return false;
     }
     if (parser.isSet(cli.com) && !ReadComInto(parser.value(cli.com), options.comNumber, error))
@@ -153,6 +186,77 @@ bool ReadSetOptions(const CliParser &cli, bool setting, CliOptions &options, QSt
             return false;
         }
     }
+    return true;
+}
+
+// The command and the words after it.
+bool ReadCommand(const QStringList &words, CliOptions &options, QString &error)
+{
+    if (words.isEmpty()) {
+        error = QStringLiteral("no command given (zorvexctl --help lists them)");
+        return false;
+    }
+    options.command = words.first();
+    const CliCommand *command = FindCliCommand(options.command);
+    if (!command) {
+        error = QStringLiteral("unknown command \"%1\" (zorvexctl --help lists them)")
+                    .arg(options.command);
+        return false;
+    }
+    const int allowedWords = (command->takes & TakesComWord) ? 2 : 1;
+    if (words.size() > allowedWords) {
+        error = QStringLiteral("unexpected argument \"%1\"").arg(words.at(allowedWords));
+        return false;
+    }
+    return words.size() < 2 || ReadComInto(words.at(1), options.comNumber, error);
+}
+
+// --host and --port, where the command takes them.
+bool ReadHostPort(const CliParser &cli, CliOptions &options, QString &error)
+{
+    const QCommandLineParser &parser = cli.parser;
+    if (parser.isSet(cli.host)) {
+        options.host = parser.value(cli.host).trimmed();
+        if (options.host.isEmpty()) {
+            error = QStringLiteral("--host needs an address");
+            return false;
+        }
+        // What the Host field can hold: one line of printable text.
+        if (std::any_of(options.host.cbegin(), options.host.cend(),
+                        [](QChar c) { return c.category() == QChar::Other_Control; })) {
+            error = QStringLiteral("--host holds a control character");
+            return false;
+        }
+    }
+    if (parser.isSet(cli.port) && !ReadNumber(parser.value(cli.port), 1, 65535, options.port)) {
+        error = QStringLiteral("port \"%1\" out of range: 1 to 65535").arg(parser.value(cli.port));
+        return false;
+    }
+    return true;
+}
+
+// The options every command takes, and doctor's and ports' own.
+bool ReadCommonOptions(const CliParser &cli, CliOptions &options, QString &error)
+{
+    const QCommandLineParser &parser = cli.parser;
+    options.probe = parser.isSet(cli.probe);
+    options.reportFile = parser.value(cli.report);
+    if (parser.isSet(cli.report) && options.reportFile.isEmpty()) {
+        error = QStringLiteral("--report needs a file name");
+        return false;
+    }
+    options.watch = parser.isSet(cli.watch);
+    options.networkGiven = parser.isSet(cli.network);
+    options.network = parser.value(cli.network);
+    if (options.networkGiven && options.network.isEmpty()) {
+        error = QStringLiteral("--network needs a name");
+        return false;
+    }
+    options.json = parser.isSet(cli.json);
+    options.noSave = parser.isSet(cli.noSave);
+    options.quiet = parser.isSet(cli.quiet);
+    options.yes = parser.isSet(cli.yes);
+    options.noWait = parser.isSet(cli.noWait);
     return true;
 }
 
@@ -183,12 +287,6 @@ std::optional<int> ReadComNumber(const QString &text)
     return number;
 }
 
-bool SavesOnSuccess(const QString &command)
-{
-    const CliCommand *found = FindCliCommand(command);
-    return found && found->savesOnSuccess;
-}
-
 CliParse ParseCliOptions(const QStringList &arguments, CliOptions &options, QString &error)
 {
     CliParser cli;
@@ -202,81 +300,14 @@ CliParse ParseCliOptions(const QStringList &arguments, CliOptions &options, QStr
     if (parser.isSet(cli.version))
         return CliParse::Version;
 
-    const QStringList words = parser.positionalArguments();
-    if (words.isEmpty()) {
-        error = QStringLiteral("no command given (zorvexctl --help lists them)");
+    if (!ReadCommand(parser.positionalArguments(), options, error))
         return CliParse::Error;
-    }
-    options.command = words.first();
-    if (!FindCliCommand(options.command)) {
-        error = QStringLiteral("unknown command \"%1\" (zorvexctl --help lists them)")
-                    .arg(options.command);
+    const CliCommand &command = *FindCliCommand(options.command);
+    if (RefuseMisplaced(cli, command, error))
         return CliParse::Error;
-    }
-    const int allowedWords = options.command == QLatin1String("test-com") ? 2 : 1;
-    if (words.size() > allowedWords) {
-        error = QStringLiteral("unexpected argument \"%1\"").arg(words.at(allowedWords));
+    if ((command.takes & TakesSetFields) && !ReadSetOptions(cli, options, error))
         return CliParse::Error;
-    }
-    if (words.size() == 2 && !ReadComInto(words.at(1), options.comNumber, error))
+    if (!ReadHostPort(cli, options, error) || !ReadCommonOptions(cli, options, error))
         return CliParse::Error;
-
-    const bool setting = options.command == QLatin1String("set");
-    const bool wifiTest = options.command == QLatin1String("test-wifi");
-    if ((parser.isSet(cli.host) || parser.isSet(cli.port)) && !wifiTest && !setting) {
-        error = QStringLiteral("--host and --port go with test-wifi and set only");
-        return CliParse::Error;
-    }
-    if (!ReadSetOptions(cli, setting, options, error))
-        return CliParse::Error;
-    if (parser.isSet(cli.host)) {
-        options.host = parser.value(cli.host).trimmed();
-        if (options.host.isEmpty()) {
-            error = QStringLiteral("--host needs an address");
-            return CliParse::Error;
-        }
-        // What the Host field can hold: one line of printable text.
-        if (std::any_of(options.host.cbegin(), options.host.cend(),
-                        [](QChar c) { return c.category() == QChar::Other_Control; })) {
-            error = QStringLiteral("--host holds a control character");
-            return CliParse::Error;
-        }
-    }
-    if (parser.isSet(cli.port) && !ReadNumber(parser.value(cli.port), 1, 65535, options.port)) {
-        error = QStringLiteral("port \"%1\" out of range: 1 to 65535").arg(parser.value(cli.port));
-        return CliParse::Error;
-    }
-
-    if (parser.isSet(cli.probe) && options.command != QLatin1String("doctor")) {
-        error = QStringLiteral("--probe goes with doctor only");
-        return CliParse::Error;
-    }
-    options.probe = parser.isSet(cli.probe);
-    if (parser.isSet(cli.report) && options.command != QLatin1String("doctor")) {
-        error = QStringLiteral("--report goes with doctor only");
-        return CliParse::Error;
-    }
-    options.reportFile = parser.value(cli.report);
-    if (parser.isSet(cli.report) && options.reportFile.isEmpty()) {
-        error = QStringLiteral("--report needs a file name");
-        return CliParse::Error;
-    }
-    if (parser.isSet(cli.watch) && options.command != QLatin1String("ports")) {
-        error = QStringLiteral("--watch goes with ports only");
-        return CliParse::Error;
-    }
-    options.watch = parser.isSet(cli.watch);
-
-    options.networkGiven = parser.isSet(cli.network);
-    options.network = parser.value(cli.network);
-    if (options.networkGiven && options.network.isEmpty()) {
-        error = QStringLiteral("--network needs a name");
-        return CliParse::Error;
-    }
-    options.json = parser.isSet(cli.json);
-    options.noSave = parser.isSet(cli.noSave);
-    options.quiet = parser.isSet(cli.quiet);
-    options.yes = parser.isSet(cli.yes);
-    options.noWait = parser.isSet(cli.noWait);
     return CliParse::Run;
 }

@@ -40,6 +40,3 @@ std::optional<int> ReadComNumber(const QString &text);
 
 CliParse ParseCliOptions(const QStringList &arguments, CliOptions &options, QString &error);
 QString CliHelpText();
-
-// The commands whose success is saved.
-bool SavesOnSuccess(const QString &command);

@@ -41,13 +41,13 @@ void PrintError(const QString &message)
 }
 
 // What keeps a command from running on the record as loaded, if anything.
-std::optional<CliFailure> CannotRun(const CliOptions &options, TerminalHost &host)
+std::optional<CliFailure> CannotRun(const CliCommand &command, const CliOptions &options,
+                                    TerminalHost &host)
 {
     // No port given, none remembered, none listed: ask for one.
-    if (options.command == QLatin1String("test-com") && options.comNumber == 0 &&
-        host.portText().isEmpty())
+    if ((command.needs & NeedsPort) && options.comNumber == 0 && host.portText().isEmpty())
         return CliFailure::noPort();
-    if (options.command != QLatin1String("swap"))
+    if (!(command.needs & NeedsArvikProtocol))
         return std::nullopt;
     if (!host.arvik60())
         return CliFailure::notArvik60();
@@ -131,28 +131,159 @@ int EndWith(const CliFailure &failure, const CliOptions &options, const CliOutpu
     return failure.exitStatus;
 }
 
-// set: the record as loaded under the lock, changed as asked, saved as the
-// settings dialog saves it; then shown as status shows it.
-int RunSetCommand(const CliOptions &options, TerminalHost &host, ProfileStore &store,
-                  const QString &network, const CliOutput &output)
+// What every command but doctor and ports --watch runs with: the network, the
+// record's stand-in for the operations, what it prints, and Ctrl+C.
+struct CliSession
 {
-    ApplySetOptions(options, host);
-    try {
-        SaveNetworkRecord(store, network, host.toSave());
-    } catch (const SettingsWriteError &error) {
-        return EndWith(CliFailure::saveFailed(error.userMessage()), options, output, host);
+    CliSession(const CliOptions &options, const QString &iniPath, const QString &portsDir);
+
+    const CliOptions &options;
+    const QString iniPath;
+    const QString portsDir;
+    const std::unique_ptr<NetworkNameSource> networkName;
+    const QString network;
+    TerminalHost host;
+    CliOutput output;
+    // Ctrl+C, SIGTERM, SIGHUP: a running exchange ends at once, nothing is saved.
+    EndRequests endRequests;
+
+    int end(const CliFailure &failure, bool ok = false)
+    {
+        return EndWith(failure, options, output, host, ok);
     }
-    const NetworkRecord saved = LoadNetworkRecord(store, network);
-    host.load(saved);
-    output.printStatus(host, saved);
+
+private:
+    TerminalHost::Setup setup() const;
+};
+
+CliSession::CliSession(const CliOptions &options, const QString &iniPath, const QString &portsDir)
+    : options(options), iniPath(iniPath), portsDir(portsDir),
+      networkName(options.networkGiven ? nullptr : MakeSystemNetworkName()),
+      network(options.networkGiven ? options.network : networkName->GetNetworkSSID()),
+      host(setup()), output(options, network)
+{
+    QObject::connect(&endRequests, &EndRequests::requested, &host.state().Closing,
+                     [this] { host.state().Closing.raise(); });
+}
+
+TerminalHost::Setup CliSession::setup() const
+{
+    TerminalHost::Setup setup;
+    setup.network = network;
+    setup.networkGiven = options.networkGiven;
+    setup.networkName = networkName.get();
+    setup.portsDir = portsDir;
+    const QString dir = portsDir;
+    setup.portList = [dir] { return MakeSystemPortList(dir)->serialPorts(); };
+    setup.printLog = !options.json && !options.quiet;
+    setup.assumeYes = options.yes;
+    return setup;
+}
+
+// ports: the list as the settings dialog shows it, with the record's port if
+// there is a network.
+int RunPortsCommand(CliSession &session)
+{
+    TerminalHost &host = session.host;
+    const std::unique_ptr<ProfileStore> store = MakeSystemProfileStore(session.iniPath);
+    if (!session.network.isEmpty())
+        host.load(LoadNetworkRecord(*store, session.network));
+    QList<CliOutput::Port> ports;
+    for (const QString &entry : host.portList()) {
+        const int number = GetComPortNumber(entry);
+        ports.append({entry, number, SerialDeviceForPort(number, session.portsDir)});
+    }
+    session.output.printPorts(host, ports);
     return ExitOk;
 }
 
-} // namespace
-
-int RunCli(const QStringList &arguments)
+// set: the record as loaded under the lock, changed as asked, saved as the
+// settings dialog saves it; then shown as status shows it.
+int RunSetCommand(CliSession &session, ProfileStore &store)
 {
-    CliOptions options;
+    TerminalHost &host = session.host;
+    ApplySetOptions(session.options, host);
+    try {
+        SaveNetworkRecord(store, session.network, host.toSave());
+    } catch (const SettingsWriteError &error) {
+        return session.end(CliFailure::saveFailed(error.userMessage()));
+    }
+    const NetworkRecord saved = LoadNetworkRecord(store, session.network);
+    host.load(saved);
+    session.output.printStatus(host, saved);
+    return ExitOk;
+}
+
+// An operation on the controller, on the record loaded under the lock; its
+// success saved if the row says so.
+int RunOperationCommand(const CliCommand &command, CliSession &session, OperationLock &lock,
+                        ProfileStore &store, const NetworkRecord &record)
+{
+    const CliOptions &options = session.options;
+    TerminalHost &host = session.host;
+    if (const auto failure = CannotRun(command, options, host))
+        return session.end(*failure);
+    const QString note = DefaultPortNote(options, record.comPort, host.portText());
+    if ((command.needs & NeedsPort) && !note.isEmpty() && !options.quiet)
+        PrintError(note);
+    // Nobody waits on a question that is not answered yet.
+    std::optional<CliFailure> retakeFailure;
+    host.setQuestionLock([&lock] { lock.release(); },
+                         [&] {
+                             retakeFailure = TakeOperationLock(lock, options, host.state().Closing);
+                             return !retakeFailure;
+                         });
+    qCInfo(lcCli) << "running" << options.command;
+    const OperationOutcome outcome = RunCliOperation(command.operation, options, host);
+    if (retakeFailure)
+        return session.end(*retakeFailure);
+    if (const auto failure = FailureOf(outcome, command.name))
+        return session.end(*failure);
+    if (command.savesOnSuccess && !options.noSave) {
+        try {
+            SaveNetworkRecord(store, session.network, host.toSave());
+        } catch (const SettingsWriteError &error) {
+            // The operation did what it should; only its record is lost.
+            return session.end(CliFailure::saveFailed(error.userMessage()), true);
+        }
+    }
+    session.output.printEnd(host, true, std::nullopt);
+    return ExitOk;
+}
+
+// status, set and the operations: the network's record, readable; set and the
+// operations under the lock.
+int RunOnRecord(const CliCommand &command, CliSession &session)
+{
+    TerminalHost &host = session.host;
+    if (session.network.isEmpty())
+        return session.end(CliFailure::noNetwork());
+    const QString unreadable = SettingsFileUnreadable(session.iniPath);
+    if (!unreadable.isEmpty())
+        return session.end(CliFailure::unreadableSettings(session.iniPath, unreadable));
+    const std::unique_ptr<ProfileStore> store = MakeSystemProfileStore(session.iniPath);
+    if (command.runner == CliRunner::Status) {
+        const NetworkRecord record = LoadNetworkRecord(*store, session.network);
+        host.load(record);
+        session.output.printStatus(host, record);
+        return ExitOk;
+    }
+    // One operation at a time on this machine: the window or another zorvexctl
+    // may be talking to the controller.
+    OperationLock lock(session.iniPath);
+    if (const auto failure = TakeOperationLock(lock, session.options, host.state().Closing))
+        return session.end(*failure);
+    // Read under the lock: what the window saved last is what counts.
+    const NetworkRecord record = LoadNetworkRecord(*store, session.network);
+    host.load(record);
+    if (command.runner == CliRunner::Set)
+        return RunSetCommand(session, *store);
+    return RunOperationCommand(command, session, lock, *store, record);
+}
+
+// Help, version and bad usage end here, with their exit status.
+std::optional<int> AnswerWithoutRunning(const QStringList &arguments, CliOptions &options)
+{
     QString error;
     switch (ParseCliOptions(arguments, options, error)) {
     case CliParse::Help:
@@ -167,100 +298,25 @@ int RunCli(const QStringList &arguments)
     case CliParse::Run:
         break;
     }
+    return std::nullopt;
+}
 
-    const QString iniPath =
-        JoinPath(SettingsDirectory(UserConfigBase()), QStringLiteral("Zorva.ini"));
+} // namespace
+
+int RunCli(const QStringList &arguments)
+{
+    CliOptions options;
+    if (const std::optional<int> answered = AnswerWithoutRunning(arguments, options))
+        return *answered;
+    const CliCommand &command = *FindCliCommand(options.command);
+    const QString iniPath = SettingsFilePath();
     const QString portsDir = PortsDirBeside(iniPath);
-    if (options.command == QLatin1String("doctor"))
+    if (command.runner == CliRunner::Doctor)
         return RunDoctorCommand(options, iniPath, portsDir);
     if (options.watch)
         return RunPortWatch(options, portsDir); // needs no network
-    const std::unique_ptr<NetworkNameSource> networkName =
-        options.networkGiven ? nullptr : MakeSystemNetworkName();
-    const QString network = options.networkGiven ? options.network : networkName->GetNetworkSSID();
-
-    TerminalHost::Setup setup;
-    setup.network = network;
-    setup.networkGiven = options.networkGiven;
-    setup.networkName = networkName.get();
-    setup.portsDir = portsDir;
-    setup.portList = [portsDir] { return MakeSystemPortList(portsDir)->serialPorts(); };
-    setup.printLog = !options.json && !options.quiet;
-    setup.assumeYes = options.yes;
-    TerminalHost host(setup);
-    CliOutput output(options, network);
-
-    // Ctrl+C, SIGTERM, SIGHUP: a running exchange ends at once, nothing is saved.
-    EndRequests endRequests;
-    QObject::connect(&endRequests, &EndRequests::requested, &host.state().Closing,
-                     [&host] { host.state().Closing.raise(); });
-
-    if (options.command == QLatin1String("ports")) {
-        const std::unique_ptr<ProfileStore> store = MakeSystemProfileStore(iniPath);
-        if (!network.isEmpty())
-            host.load(LoadNetworkRecord(*store, network));
-        QList<CliOutput::Port> ports;
-        for (const QString &entry : host.portList()) {
-            const int number = GetComPortNumber(entry);
-            ports.append({entry, number, SerialDeviceForPort(number, portsDir)});
-        }
-        output.printPorts(host, ports);
-        return ExitOk;
-    }
-
-    if (network.isEmpty())
-        return EndWith(CliFailure::noNetwork(), options, output, host);
-    const QString unreadable = SettingsFileUnreadable(iniPath);
-    if (!unreadable.isEmpty())
-        return EndWith(CliFailure::unreadableSettings(iniPath, unreadable), options, output, host);
-    const std::unique_ptr<ProfileStore> store = MakeSystemProfileStore(iniPath);
-
-    if (options.command == QLatin1String("status")) {
-        const NetworkRecord record = LoadNetworkRecord(*store, network);
-        host.load(record);
-        output.printStatus(host, record);
-        return ExitOk;
-    }
-
-    // One operation at a time on this machine: the window or another zorvexctl
-    // may be talking to the controller.
-    OperationLock lock(iniPath);
-    if (const auto failure = TakeOperationLock(lock, options, host.state().Closing))
-        return EndWith(*failure, options, output, host);
-    // Read under the lock: what the window saved last is what counts.
-    const NetworkRecord record = LoadNetworkRecord(*store, network);
-    host.load(record);
-    if (options.command == QLatin1String("set"))
-        return RunSetCommand(options, host, *store, network, output);
-    if (const auto failure = CannotRun(options, host))
-        return EndWith(*failure, options, output, host);
-    const QString note = DefaultPortNote(options, record.comPort, host.portText());
-    if (options.command == QLatin1String("test-com") && !note.isEmpty() && !options.quiet)
-        PrintError(note);
-    // Nobody waits on a question that is not answered yet.
-    std::optional<CliFailure> retakeFailure;
-    host.setQuestionLock([&lock] { lock.release(); },
-                         [&] {
-                             retakeFailure = TakeOperationLock(lock, options, host.state().Closing);
-                             return !retakeFailure;
-                         });
-    qCInfo(lcCli) << "running" << options.command;
-    const OperationOutcome outcome =
-        RunCliOperation(FindCliCommand(options.command)->operation, options, host);
-    if (retakeFailure)
-        return EndWith(*retakeFailure, options, output, host);
-    if (const auto failure = FailureOf(outcome, options.command))
-        return EndWith(*failure, options, output, host);
-
-    if (SavesOnSuccess(options.command) && !options.noSave) {
-        try {
-            SaveNetworkRecord(*store, network, host.toSave());
-        } catch (const SettingsWriteError &error) {
-            // The operation did what it should; only its record is lost.
-            return EndWith(CliFailure::saveFailed(error.userMessage()), options, output, host,
-                           true);
-        }
-    }
-    output.printEnd(host, true, std::nullopt);
-    return ExitOk;
+    CliSession session(options, iniPath, portsDir);
+    if (command.runner == CliRunner::Ports)
+        return RunPortsCommand(session);
+    return RunOnRecord(command, session);
 }

@@ -54,3 +54,18 @@ QString SettingsDirectory(const QString &base)
     return base;
 #endif
 }
+
+QString SettingsFileName()
+{
+    return QStringLiteral("Zorva.ini");
+}
+
+QString SettingsFilePath(const QString &base)
+{
+    return JoinPath(SettingsDirectory(base), SettingsFileName());
+}
+
+QString SettingsFilePath()
+{
+    return SettingsFilePath(UserConfigBase());
+}

@@ -13,3 +13,11 @@ QString SettingsDirectory(const QString &base);
 
 // Joins two path parts with exactly one separator between them.
 QString JoinPath(const QString &left, const QString &right);
+
+// The settings file's name, "Zorva.ini".
+QString SettingsFileName();
+
+// The settings file's path: SettingsFileName() in SettingsDirectory(base).
+// Without a base, the user's own (UserConfigBase()).
+QString SettingsFilePath(const QString &base);
+QString SettingsFilePath();

@@ -2,6 +2,7 @@
 
 #include "host/ComPortNumber.h"
 #include "link/Commands.h"
+#include "ops/AnswerReport.h"
 #include "ops/OperationGuard.h"
 #include "ops/OperationHost.h"
 #include "ops/OperationOutcome.h"
@@ -13,10 +14,7 @@ OperationOutcome serialFound(OperationHost &host, int port)
 {
     host.state().ActiveInterface = aiSerial;
     host.setProtocolEnabled(false);
-    host.log(Texts::activeOnCom(port));
-    host.logBlank();
-    host.setStatus(Texts::serialStatus(port));
-    return OperationOutcome::OnSerial;
+    return ReportAnswerOn(host, OperationOutcome::OnSerial, port);
 }
 
 OperationOutcome wifiFound(OperationHost &host, int index)
@@ -24,11 +22,10 @@ OperationOutcome wifiFound(OperationHost &host, int index)
     host.state().ActiveInterface = aiWiFi;
     host.setProtocolEnabled(true);
     host.setProtocolIndex(index);
-    host.log(index == 0 ? Texts::activeOnTcp() : Texts::activeOnUdp());
-    host.logBlank();
-    host.setStatus(index == 0 ? Texts::tcpStatus() : Texts::udpStatus());
+    const OperationOutcome on = index == 0 ? OperationOutcome::OnTcp : OperationOutcome::OnUdp;
+    ReportAnswerOn(host, on);
     host.refresh();
-    return index == 0 ? OperationOutcome::OnTcp : OperationOutcome::OnUdp;
+    return on;
 }
 
 OperationOutcome arvikWiFiNotFound(OperationHost &host)

@@ -2,6 +2,7 @@
 
 #include "host/ComPortNumber.h"
 #include "link/Commands.h"
+#include "ops/AnswerReport.h"
 #include "ops/OperationGuard.h"
 #include "ops/OperationHost.h"
 #include "ops/ProtocolSwap.h"
@@ -58,9 +59,7 @@ OperationOutcome activateSerialOver(OperationHost &host, const QString &reply,
         host.state().ActiveInterface = aiSerial;
         host.setProtocolEnabled(false);
         const int port = GetComPortNumber(host.portText());
-        host.log(Texts::activeOnCom(port));
-        host.logBlank();
-        host.setStatus(Texts::serialStatus(port));
+        ReportAnswerOn(host, OperationOutcome::OnSerial, port);
         host.refresh();
         return OperationOutcome::OnSerial;
     }

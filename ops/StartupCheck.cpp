@@ -2,6 +2,7 @@
 
 #include "host/ComPortNumber.h"
 #include "host/SsidText.h"
+#include "ops/AnswerReport.h"
 #include "ops/OperationGuard.h"
 #include "ops/OperationHost.h"
 #include "ops/Texts.h"
@@ -19,17 +20,13 @@ OperationOutcome checkRememberedWiFi(OperationHost &host)
 
     if (host.link().IsWifiActiveTCP()) {
         host.setProtocolIndex(0);
-        host.log(Texts::activeOnTcp());
-        host.logBlank();
-        host.setStatus(Texts::tcpStatus());
+        ReportAnswerOn(host, OperationOutcome::OnTcp);
         host.refresh();
         return OperationOutcome::OnTcp;
     }
     if (host.arvik60() && host.link().IsWifiActiveUDP()) {
         host.setProtocolIndex(1);
-        host.log(Texts::activeOnUdp());
-        host.logBlank();
-        host.setStatus(Texts::udpStatus());
+        ReportAnswerOn(host, OperationOutcome::OnUdp);
         host.refresh();
         return OperationOutcome::OnUdp;
     }
@@ -53,9 +50,7 @@ OperationOutcome checkRememberedSerial(OperationHost &host)
         return OperationOutcome::NotChecked;
 
     if (host.link().IsSerialActive(port)) {
-        host.log(Texts::activeOnCom(port));
-        host.logBlank();
-        host.setStatus(Texts::serialStatus(port));
+        ReportAnswerOn(host, OperationOutcome::OnSerial, port);
         host.refresh();
         return OperationOutcome::OnSerial;
     }

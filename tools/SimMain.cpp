@@ -63,8 +63,7 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    const QString defaultPorts =
-        PortsDirBeside(JoinPath(SettingsDirectory(UserConfigBase()), QStringLiteral("Zorva.ini")));
+    const QString defaultPorts = PortsDirBeside(SettingsFilePath());
     SimOptions options;
     QString error;
     if (!ParseSimOptions(QCoreApplication::arguments(), defaultPorts, options, error)) {

@@ -9,7 +9,7 @@
 #include "ops/StartupCheck.h"
 #include "ops/WifiReset.h"
 #include "ui/AboutBox.h"
-#include "ui/BusyFeedback.h"
+#include "ui/OperationLockHolder.h"
 #ifdef Q_OS_LINUX
 #include "ui/ComputerCheckDialog.h"
 #endif
@@ -65,7 +65,7 @@ TMainForm::TMainForm(AppState &state, const HostServices &services, QWidget *par
     for (QWidget *child : children)
         child->installEventFilter(this);
 
-    m_feedback = std::make_unique<BusyFeedback>(m_services.prompts, &m_state.IniFilePath);
+    m_feedback = std::make_unique<OperationLockHolder>(m_services.prompts, &m_state.IniFilePath);
     m_state.Feedback = m_feedback.get();
     FormCreate();
     bSettings->setFocus();
@@ -257,9 +257,8 @@ void TMainForm::Refresh()
 void TMainForm::FormCreate()
 {
     const QString base = m_services.configBase ? m_services.configBase() : UserConfigBase();
-    const QString dir = SettingsDirectory(base);
-    m_state.IniFileName = QStringLiteral("Zorva.ini");
-    m_state.IniFilePath = JoinPath(dir, m_state.IniFileName);
+    m_state.IniFileName = SettingsFileName();
+    m_state.IniFilePath = SettingsFilePath(base);
     ClearLog();
     Refresh();
     m_state.ProtocolTouched = false;

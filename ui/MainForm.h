@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class BusyFeedback;
+class OperationLockHolder;
 class QAction;
 class QButtonGroup;
 class QGroupBox;
@@ -21,7 +21,7 @@ class QWidget;
 
 // The main window: status line, Settings and Switch buttons, the Wi-Fi protocol
 // selector, the activity log and the menu. Operations report through the small
-// reporting methods below.
+// reporting methods below, by way of ui/WindowOperationHost.
 class TMainForm : public QMainWindow
 {
     Q_OBJECT
@@ -29,10 +29,11 @@ public:
     explicit TMainForm(AppState &state, const HostServices &services, QWidget *parent = nullptr);
     ~TMainForm() override;
 
-    // The busy state's wait cursor and operation lock, for the whole run.
-    BusyFeedback &Busy() { return *m_feedback; }
+    // What holds the operation lock while an operation runs, for the whole run.
+    OperationLockHolder &LockHolder() { return *m_feedback; }
 
-    // Controls, named as the operations know them.
+    // Controls, named as the window's handlers and ui/WindowOperationHost use
+    // them; the operations see none of them, only OperationHost.
     QWidget *pControls = nullptr;
     QLabel *lblActivePort = nullptr;
     QPushButton *bSettings = nullptr;
@@ -111,5 +112,5 @@ private:
     QRadioButton *m_udpButton = nullptr;
     int m_protocolIndex = -1;
     bool m_startupCheckQueued = false;
-    std::unique_ptr<BusyFeedback> m_feedback;
+    std::unique_ptr<OperationLockHolder> m_feedback;
 };

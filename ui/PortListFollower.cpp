@@ -4,9 +4,9 @@
 #include "host/PortListSource.h"
 #include "host/SerialDevice.h"
 #include "ui/AppState.h"
-#include "ui/BusyFeedback.h"
 #include "ui/HostServices.h"
 #include "ui/MainForm.h"
+#include "ui/OperationLockHolder.h"
 #include "ui/PortBoxRefill.h"
 #include "ui/SettingsForm.h"
 #include "ui/UiLog.h"
@@ -22,13 +22,13 @@ PortListFollower::PortListFollower(TSettingsForm &form, AppState &state,
         return;
     m_form.installEventFilter(this);
     if (m_state.MainForm)
-        m_state.MainForm->Busy().setAfterOperation([this] { operationEnded(); });
+        m_state.MainForm->LockHolder().setAfterOperation([this] { operationEnded(); });
 }
 
 PortListFollower::~PortListFollower()
 {
     if (m_services.makePortListChanges && m_state.MainForm)
-        m_state.MainForm->Busy().setAfterOperation({});
+        m_state.MainForm->LockHolder().setAfterOperation({});
 }
 
 bool PortListFollower::eventFilter(QObject *watched, QEvent *event)

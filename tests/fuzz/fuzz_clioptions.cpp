@@ -4,10 +4,10 @@
 // read as UTF-8.
 // Properties:
 // - an error always says what is wrong;
-// - what runs is a known command with values in range: a port number only
-//   for test-com and set (1 to 99), host and port only for test-wifi and
-//   set (port 1 to 65535, host not blank), Arvik-60 and Autoscan only for
-//   set, a given network never empty;
+// - what runs is a known command with values in range, each option only for
+//   the commands whose row in the command table takes it: a port number
+//   (1 to 99), host and port (port 1 to 65535, host not blank), Arvik-60 and
+//   Autoscan, --probe, --report, --watch; a given network never empty;
 // - the options written back as a command line read the same again.
 #include "FuzzCheck.h"
 
@@ -44,7 +44,7 @@ QStringList CommandLine(const CliOptions &o)
         if (value)
             args << QLatin1String(option) + (*value ? QStringLiteral("on") : QStringLiteral("off"));
     }
-    const bool setting = o.command == QLatin1String("set");
+    const bool setting = CliCommandTakes(o.command, TakesSetFields);
     if (o.comNumber && setting)
         args << QStringLiteral("--com=COM") + QString::number(o.comNumber);
     args << o.command;
@@ -83,20 +83,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
 
     FUZZ_CHECK(FindCliCommand(options.command), "a known command runs", shown);
-    FUZZ_CHECK(!options.probe || options.command == QLatin1String("doctor"),
-               "--probe only for doctor", shown);
-    FUZZ_CHECK(!options.watch || options.command == QLatin1String("ports"),
-               "--watch only for ports", shown);
-    const bool testCom = options.command == QLatin1String("test-com");
-    const bool testWifi = options.command == QLatin1String("test-wifi");
-    const bool setting = options.command == QLatin1String("set");
-    FUZZ_CHECK(options.comNumber == 0 ||
-                   ((testCom || setting) && options.comNumber >= 1 && options.comNumber <= 99),
-               "a port number only for test-com and set, 1 to 99", shown);
-    FUZZ_CHECK((options.host.isEmpty() && options.port == 0) || testWifi || setting,
-               "host and port only for test-wifi and set", shown);
-    FUZZ_CHECK((!options.arvik60 && !options.autoscan) || setting,
-               "Arvik-60 and Autoscan only for set", shown);
+    const auto takes = [&options](CliTakes option) {
+        return CliCommandTakes(options.command, option);
+    };
+    FUZZ_CHECK(!options.probe || takes(TakesProbe), "--probe only where the row takes it", shown);
+    FUZZ_CHECK(options.reportFile.isEmpty() || takes(TakesReport),
+               "--report only where the row takes it", shown);
+    FUZZ_CHECK(!options.watch || takes(TakesWatch), "--watch only where the row takes it", shown);
+    FUZZ_CHECK(options.comNumber == 0 || ((takes(TakesComWord) || takes(TakesSetFields)) &&
+                                          options.comNumber >= 1 && options.comNumber <= 99),
+               "a port number only where the row takes one, 1 to 99", shown);
+    FUZZ_CHECK((options.host.isEmpty() && options.port == 0) || takes(TakesHostPort),
+               "host and port only where the row takes them", shown);
+    FUZZ_CHECK((!options.arvik60 && !options.autoscan) || takes(TakesSetFields),
+               "Arvik-60 and Autoscan only where the row takes them", shown);
     FUZZ_CHECK(options.port >= 0 && options.port <= 65535, "a network port in range", shown);
     FUZZ_CHECK(options.host.trimmed() == options.host, "the host without blanks at its ends",
                shown);

@@ -1,4 +1,4 @@
-#include "ui/BusyFeedback.h"
+#include "ui/OperationLockHolder.h"
 
 #include "host/OperationLock.h"
 #include "ui/UiLog.h"
@@ -7,14 +7,14 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-BusyFeedback::BusyFeedback(UserPrompts *prompts, const QString *iniFilePath)
+OperationLockHolder::OperationLockHolder(UserPrompts *prompts, const QString *iniFilePath)
     : m_prompts(prompts), m_iniFilePath(iniFilePath)
 {
 }
 
-BusyFeedback::~BusyFeedback() = default;
+OperationLockHolder::~OperationLockHolder() = default;
 
-void BusyFeedback::operationStarted()
+void OperationLockHolder::operationStarted()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     // The window never waits for the lock: a zorvexctl that holds it is a
@@ -31,7 +31,7 @@ void BusyFeedback::operationStarted()
         qCInfo(lcUi) << "no operation lock:" << m_lock->errorString();
 }
 
-void BusyFeedback::operationEnded()
+void OperationLockHolder::operationEnded()
 {
     QGuiApplication::restoreOverrideCursor();
     if (m_lock)
@@ -40,7 +40,7 @@ void BusyFeedback::operationEnded()
         m_afterOperation();
 }
 
-void BusyFeedback::commandRefused()
+void OperationLockHolder::commandRefused()
 {
     if (m_prompts)
         m_prompts->beep();

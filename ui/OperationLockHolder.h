@@ -10,17 +10,17 @@
 class OperationLock;
 class UserPrompts;
 
-// The wait cursor over all the program's windows while an operation runs, and
-// the platform's beep when a command is refused meanwhile. While one runs it
-// also holds the operation lock beside the settings file, so that zorvexctl
-// waits for it.
-class BusyFeedback : public OperationFeedback
+// Holds the operation lock beside the settings file while one of the window's
+// operations runs, so that zorvexctl waits for it. As the window's
+// OperationFeedback it also sets the wait cursor when an operation starts, and
+// beeps when a command is refused meanwhile.
+class OperationLockHolder : public OperationFeedback
 {
 public:
     // iniFilePath: the settings file's path as the program knows it (it is set
     // after this is made, so it is read when an operation starts).
-    BusyFeedback(UserPrompts *prompts, const QString *iniFilePath);
-    ~BusyFeedback() override;
+    OperationLockHolder(UserPrompts *prompts, const QString *iniFilePath);
+    ~OperationLockHolder() override;
     void operationStarted() override;
     void operationEnded() override;
     void commandRefused() override;

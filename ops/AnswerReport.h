@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ops/OperationOutcome.h"
+
+class Reporting;
+
+// The lines that say where the controller answers: the activity line, a blank
+// line and the status line. on is OnSerial (port is its COM number), OnTcp or
+// OnUdp; it is handed back so that a caller can return it. The caller refreshes.
+OperationOutcome ReportAnswerOn(Reporting &out, OperationOutcome on, int port = 0);

@@ -120,7 +120,8 @@ void TestZorvexStartup::startsNothingReadsOnce()
     for (const QByteArray &line : LinesBeforeShown(log)) {
         if (!line.contains(" openat("))
             continue;
-        if (line.contains("/Zorva.ini\""))
+        // By path or, as the settings folder's descriptor opens it, by name alone.
+        if (line.contains("/Zorva.ini\"") || line.contains(", \"Zorva.ini\""))
             ++settingsOpens;
         if ((line.contains("/sys/") && line.contains("tty")) || line.contains("/run/udev/"))
             ttyOpens << line;

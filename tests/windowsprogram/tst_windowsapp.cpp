@@ -123,8 +123,10 @@ void TestWindowsApp::startsProbesAndEnds_data()
 void TestWindowsApp::startsProbesAndEnds()
 {
     QFETCH(QString, how);
-    const QByteArray settings = "[Dome AP]\r\nComPort=5\r\nActive=Serial\r\nHostStr=127.0.0.1\r\n"
-                                "Port=" + QByteArray::number(m_sim.tcpPort()) + "\r\n";
+    // Autoscan on: the start-up check probes the remembered port only then.
+    const QByteArray settings = "[Dome AP]\r\nComPort=5\r\nActive=Serial\r\nAutoscan=1\r\n"
+                                "HostStr=127.0.0.1\r\nPort=" +
+                                QByteArray::number(m_sim.tcpPort()) + "\r\n";
     QVERIFY(WriteFile(iniPath(), settings));
 
     QProcess program;
@@ -140,7 +142,6 @@ void TestWindowsApp::startsProbesAndEnds()
 
     QCOMPARE(tool({QStringLiteral("wait"), kMainTitle, QStringLiteral("120000")}), 0);
     // The start-up check asks the remembered port first.
-    QEXPECT_FAIL("", "under Wine the window's start-up check has not reached COM5 yet", Continue);
     QVERIFY(WaitFor([this] { return m_sim.count(ControllerSim::Link::Serial, "KWGv!") > 0; },
                     30000));
 

@@ -1,5 +1,7 @@
 #include "WinePrefix.h"
 
+#include "FileBytes.h"
+
 #include "VirtualDisplay.h"
 #include "tools/ControllerSim.h"
 
@@ -43,17 +45,11 @@ namespace {
 
 const QString kMainTitle = QStringLiteral("Zorvex interface utility");
 
+// The settings file, its folder made first (a fresh prefix has no Tarvelle folder).
 bool WriteFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return WriteAll(path, bytes);
 }
 
 // Runs the event loop (the simulator answers from it) until done() or timeoutMs.
@@ -150,7 +146,7 @@ void TestWindowsApp::startsProbesAndEnds()
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
 
-    const QStringList lines = QString::fromLatin1(ReadFile(iniPath())).split(QStringLiteral("\r\n"));
+    const QStringList lines = QString::fromLatin1(ReadAll(iniPath())).split(QStringLiteral("\r\n"));
     QVERIFY2(lines.contains(QStringLiteral("ComPort=5")), qPrintable(lines.join('|')));
     QVERIFY(lines.contains(QStringLiteral("Active=Serial")));
 }

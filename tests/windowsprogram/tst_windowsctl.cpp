@@ -1,5 +1,7 @@
 #include "WinePrefix.h"
 
+#include "FileBytes.h"
+
 #include "TempConfig.h"
 #include "tools/ControllerSim.h"
 
@@ -74,17 +76,11 @@ void Place(ControllerSim &sim, At at)
     sim.clearReceived();
 }
 
+// The settings file, its folder made first (a fresh prefix has no Tarvelle folder).
 bool WriteFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return WriteAll(path, bytes);
 }
 
 QJsonObject JsonOf(const QByteArray &out)
@@ -232,7 +228,7 @@ void TestWindowsCtl::sameAsLinux()
     QCOMPARE(windows.json, linux.json);
     QCOMPARE(m_sim.received().size(), heardOnLinux);
 
-    const QString written = QString::fromLatin1(ReadFile(windowsIniPath()));
+    const QString written = QString::fromLatin1(ReadAll(windowsIniPath()));
     const QStringList lines = written.split(QStringLiteral("\r\n"));
     for (const QString &key : saved)
         QVERIFY2(lines.contains(key), qPrintable(key + QStringLiteral(" not in:\n") + written));
@@ -247,7 +243,7 @@ void TestWindowsCtl::recordInAppData()
                                   kNetwork);
     QCOMPARE(tested.exitCode, 0);
     const QStringList lines =
-        QString::fromLatin1(ReadFile(windowsIniPath())).split(QStringLiteral("\r\n"));
+        QString::fromLatin1(ReadAll(windowsIniPath())).split(QStringLiteral("\r\n"));
     QVERIFY2(lines.contains(QStringLiteral("[Dome AP]")), qPrintable(lines.join('|')));
     QVERIFY(lines.contains(QStringLiteral("ComPort=5")));
 
@@ -302,7 +298,7 @@ void TestWindowsCtl::busyWhileAnotherHoldsTheLock()
 void TestWindowsCtl::interruptedByCtrlC()
 {
     QVERIFY(WriteFile(windowsIniPath(), "[Dome AP]\r\nComPort=5\r\nActive=WiFi\r\n"));
-    const QByteArray before = ReadFile(windowsIniPath());
+    const QByteArray before = ReadAll(windowsIniPath());
     Place(m_sim, At::Serial);
     ControllerSim::Faults silent;
     silent.silent = true;
@@ -322,7 +318,7 @@ void TestWindowsCtl::interruptedByCtrlC()
     const QJsonObject json = JsonOf(ctl.readAllStandardOutput());
     QCOMPARE(json.value(QStringLiteral("error"))[QStringLiteral("code")].toString(),
              QStringLiteral("interrupted"));
-    QCOMPARE(ReadFile(windowsIniPath()), before);
+    QCOMPARE(ReadAll(windowsIniPath()), before);
 }
 
 QTEST_GUILESS_MAIN(TestWindowsCtl)

@@ -16,8 +16,8 @@
 #include "ui/PortListFollower.h"
 #include "ui/UiLog.h"
 #include "ui/UserPrompts.h"
+#include "ui/WindowContext.h"
 #include "ui/WindowFonts.h"
-#include "ui/WindowOperationHost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,7 +72,7 @@ QPushButton *makeButton(const char *name, const QString &caption, QWidget *paren
 
 } // namespace
 
-TSettingsForm::TSettingsForm(AppState &state, const HostServices &services, QWidget *parent)
+TSettingsForm::TSettingsForm(AppState &state, const PlatformServices &services, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
@@ -319,20 +319,20 @@ void TSettingsForm::EnableButtons()
 
 void TSettingsForm::bTestCOMClick()
 {
-    WindowOperationHost host(m_state, m_services);
-    RunTestCom(host);
+    WindowContext context(m_state, m_services);
+    RunTestCom(context);
 }
 
 void TSettingsForm::bTestWiFiClick()
 {
-    WindowOperationHost host(m_state, m_services);
-    RunTestWiFi(host);
+    WindowContext context(m_state, m_services);
+    RunTestWiFi(context);
 }
 
 void TSettingsForm::bTestCOMsClick()
 {
-    WindowOperationHost host(m_state, m_services);
-    RunTestAll(host);
+    WindowContext context(m_state, m_services);
+    RunTestAll(context);
 }
 
 // --- link operations: the run's controller session -------------------------------

@@ -3,7 +3,7 @@
 #include "host/NetworkFields.h"
 #include "host/NetworkRecord.h"
 #include "link/ControllerSession.h"
-#include "ops/OperationHost.h"
+#include "ops/OperationContext.h"
 
 #include <QStringList>
 
@@ -17,7 +17,7 @@ class PortListSource;
 // the view values are held here, loaded from the network's record and saved
 // back exactly as the settings dialog does. There are no buttons and no
 // closing pause.
-class TerminalHost final : public OperationHost
+class TerminalContext final : public OperationContext
 {
 public:
     struct Setup
@@ -31,7 +31,7 @@ public:
         bool assumeYes = false;                // --yes
     };
 
-    explicit TerminalHost(Setup setup);
+    explicit TerminalContext(Setup setup);
 
     // Takes the record's values as the settings load does.
     void load(const NetworkRecord &record);

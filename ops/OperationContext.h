@@ -10,9 +10,9 @@
 // Everything an operation needs from the program around it: the state it shares,
 // reporting, the busy state, prompts, the few view values, and the controller
 // link it hands out. The windows implement it through one adapter
-// (ui/WindowOperationHost); a terminal program or a test can implement it
+// (ui/WindowContext); a terminal program or a test can implement it
 // without any window.
-class OperationHost : public Reporting, public BusyState, public Prompts, public ViewValues
+class OperationContext : public Reporting, public BusyState, public Prompts, public ViewValues
 {
 public:
     virtual SharedState &state() = 0;

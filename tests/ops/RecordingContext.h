@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ops/OperationContext.h"
 #include "ops/OperationFeedback.h"
-#include "ops/OperationHost.h"
 
 #include <QSet>
 #include <QStringList>
@@ -56,10 +56,10 @@ public:
     void commandRefused() override { events << QStringLiteral("refused"); }
 };
 
-// OperationHost without any window: every report, question, wait and exchange
+// OperationContext without any window: every report, question, wait and exchange
 // is recorded, the questions are answered from a script, and the link is a
 // ScriptedLink. Nothing here sleeps.
-class RecordingHost final : public OperationHost
+class RecordingContext final : public OperationContext
 {
 public:
     // Before.
@@ -85,7 +85,7 @@ public:
     QStringList view; // "settings shown", "focus Settings", "program ended"
     int refreshes = 0;
 
-    RecordingHost() { shared.Feedback = &feedback; }
+    RecordingContext() { shared.Feedback = &feedback; }
 
     SharedState &state() override { return shared; }
     ControllerLink &link() override { return scripted; }

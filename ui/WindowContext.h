@@ -1,19 +1,19 @@
 #pragma once
 
-#include "ops/OperationHost.h"
+#include "ops/OperationContext.h"
 
 struct AppState;
-struct HostServices;
+struct PlatformServices;
 
 // The operations' view of the windows: reporting goes to the main window's log
 // and status line, the busy state to the settings dialog, the view values to
 // their controls, and the link is the run's one controller session
 // (AppState::Link). Holds nothing of its own, so one is made wherever a handler
 // runs an operation.
-class WindowOperationHost final : public OperationHost
+class WindowContext final : public OperationContext
 {
 public:
-    WindowOperationHost(AppState &state, const HostServices &services);
+    WindowContext(AppState &state, const PlatformServices &services);
 
     SharedState &state() override;
     ControllerLink &link() override;
@@ -48,5 +48,5 @@ public:
 
 private:
     AppState &m_state;
-    const HostServices &m_services;
+    const PlatformServices &m_services;
 };

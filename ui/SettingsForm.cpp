@@ -16,6 +16,7 @@
 #include "ui/PortListFollower.h"
 #include "ui/UiLog.h"
 #include "ui/UserPrompts.h"
+#include "ui/WaitCursor.h"
 #include "ui/WindowContext.h"
 #include "ui/WindowFonts.h"
 
@@ -293,10 +294,7 @@ void TSettingsForm::FormDestroy()
 
 void TSettingsForm::DisableButtons()
 {
-    if (QApplication::overrideCursor())
-        QApplication::changeOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor::show();
     for (QPushButton *button : {m_state.MainForm->bSwitch, bTestCOM, bTestCOMs, bTestWiFi}) {
         // A disabled button would hand its focus on to the next control, which
         // may be the protocol selector: losing the focus there counts as using it.
@@ -311,8 +309,7 @@ void TSettingsForm::EnableButtons()
     DelayMs(2500, &m_state.Closing);
     for (QPushButton *button : {m_state.MainForm->bSwitch, bTestCOM, bTestCOMs, bTestWiFi})
         button->setEnabled(true);
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    WaitCursor::hide();
 }
 
 // --- tests -------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "host/ComPortNumber.h"
 #include "link/Commands.h"
 #include "ops/AnswerReport.h"
+#include "ops/OnScreen.h"
 #include "ops/OperationContext.h"
 #include "ops/OperationGuard.h"
 #include "ops/OperationOutcome.h"
@@ -13,18 +14,18 @@ namespace {
 OperationOutcome serialFound(OperationContext &context, int port)
 {
     context.state().ActiveInterface = aiSerial;
-    context.setProtocolEnabled(false);
+    OnScreen::setProtocolEnabled(context, false);
     return ReportAnswerOn(context, OperationOutcome::OnSerial, port);
 }
 
 OperationOutcome wifiFound(OperationContext &context, int index)
 {
     context.state().ActiveInterface = aiWiFi;
-    context.setProtocolEnabled(true);
+    OnScreen::setProtocolEnabled(context, true);
     context.setProtocolIndex(index);
     const OperationOutcome on = index == 0 ? OperationOutcome::OnTcp : OperationOutcome::OnUdp;
     ReportAnswerOn(context, on);
-    context.refresh();
+    OnScreen::refresh(context);
     return on;
 }
 
@@ -32,20 +33,20 @@ OperationOutcome arvikWiFiNotFound(OperationContext &context)
 {
     context.log(QStringLiteral("Wi-Fi connection not found"));
     context.logBlank();
-    context.clearStatus();
-    context.refresh();
+    OnScreen::clearStatus(context);
+    OnScreen::refresh(context);
     return OperationOutcome::NotFound;
 }
 
 // Test Wi-Fi, also run in full by Test All.
 OperationOutcome testWiFi(OperationContext &context)
 {
-    context.DisableButtons();
-    context.clearLog();
+    OnScreen::DisableButtons(context);
+    OnScreen::clearLog(context);
     context.log(QStringLiteral("Testing Wi-Fi interface"));
     context.logBlank();
-    context.clearStatus();
-    context.refresh();
+    OnScreen::clearStatus(context);
+    OnScreen::refresh(context);
 
     // A protocol index other than -1, 0 or 1 (from a hand-edited file) probes nothing.
     OperationOutcome outcome = OperationOutcome::NotFound;
@@ -79,15 +80,15 @@ OperationOutcome testWiFi(OperationContext &context)
             outcome = wifiFound(context, 0);
         } else {
             context.state().ActiveInterface = aiNone;
-            context.setProtocolEnabled(true);
+            OnScreen::setProtocolEnabled(context, true);
             context.log(QStringLiteral("Wi-Fi connection not found"));
             context.log(Texts::checkSettingsAndTryAgain());
             context.logBlank();
-            context.clearStatus();
-            context.refresh();
+            OnScreen::clearStatus(context);
+            OnScreen::refresh(context);
         }
     }
-    context.EnableButtons();
+    OnScreen::EnableButtons(context);
     return outcome;
 }
 
@@ -99,13 +100,13 @@ OperationOutcome RunTestCom(OperationContext &context)
     if (!guard.entered())
         return OperationOutcome::Refused;
 
-    context.DisableButtons();
+    OnScreen::DisableButtons(context);
     const int port = GetComPortNumber(context.portText());
-    context.clearLog();
+    OnScreen::clearLog(context);
     context.log(QStringLiteral("Testing COM") + QString::number(port));
     context.logBlank();
-    context.clearStatus();
-    context.refresh();
+    OnScreen::clearStatus(context);
+    OnScreen::refresh(context);
 
     context.link().SerialString(port, CmdPreamble, SerialPreambleRetries);
     context.wait(100);
@@ -114,16 +115,16 @@ OperationOutcome RunTestCom(OperationContext &context)
     // retries inside the exchange) before it reports the device missing.
     if (context.link().IsSerialActive(port) || context.link().IsSerialActive(port)) {
         outcome = serialFound(context, port);
-        context.refresh();
+        OnScreen::refresh(context);
     } else {
         context.state().ActiveInterface = aiNone;
-        context.setProtocolEnabled(true);
+        OnScreen::setProtocolEnabled(context, true);
         context.log(QStringLiteral("Device not found"));
         context.logBlank();
-        context.clearStatus();
-        context.refresh();
+        OnScreen::clearStatus(context);
+        OnScreen::refresh(context);
     }
-    context.EnableButtons();
+    OnScreen::EnableButtons(context);
     return EndedAs(context.state(), outcome);
 }
 
@@ -141,15 +142,15 @@ OperationOutcome RunTestAll(OperationContext &context)
     if (!guard.entered())
         return OperationOutcome::Refused;
 
-    context.DisableButtons();
-    context.clearStatus();
-    context.clearLog();
+    OnScreen::DisableButtons(context);
+    OnScreen::clearStatus(context);
+    OnScreen::clearLog(context);
     const OperationOutcome wifi = testWiFi(context);
 
-    context.DisableButtons();
+    OnScreen::DisableButtons(context);
     context.log(QStringLiteral("Testing COM ports..."));
     context.logBlank();
-    context.refresh();
+    OnScreen::refresh(context);
 
     int found = 0;
     const QStringList ports = context.portList();
@@ -167,10 +168,10 @@ OperationOutcome RunTestAll(OperationContext &context)
         outcome = serialFound(context, found);
         context.setPortText(QStringLiteral("COM") + QString::number(found));
     } else {
-        context.setProtocolEnabled(true);
+        OnScreen::setProtocolEnabled(context, true);
         context.log(QStringLiteral("No active serial connection"));
         context.logBlank();
     }
-    context.EnableButtons();
+    OnScreen::EnableButtons(context);
     return EndedAs(context.state(), outcome);
 }

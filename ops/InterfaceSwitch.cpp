@@ -3,6 +3,7 @@
 #include "host/ComPortNumber.h"
 #include "link/Commands.h"
 #include "ops/AnswerReport.h"
+#include "ops/OnScreen.h"
 #include "ops/OperationContext.h"
 #include "ops/OperationGuard.h"
 #include "ops/ProtocolSwap.h"
@@ -16,14 +17,14 @@ OperationOutcome switchToWiFi(OperationContext &context)
 {
     if (!context.confirm(QStringLiteral("Switch interface from Serial to Wi-Fi?")))
         return OperationOutcome::Declined;
-    context.DisableButtons();
+    OnScreen::DisableButtons(context);
     const OperationOutcome outcome = RunActivateWiFi(context);
     if (outcome == OperationOutcome::OnWiFi) {
         context.wait(AfterSwitchPauseMs);
         context.link().TCPString(CmdPreamble, AfterSwitchPreambleRetries);
         context.link().UDPString(CmdPreamble, AfterSwitchPreambleRetries);
     }
-    context.EnableButtons();
+    OnScreen::EnableButtons(context);
     return outcome;
 }
 
@@ -31,7 +32,7 @@ OperationOutcome switchToSerial(OperationContext &context, int port)
 {
     if (!context.confirm(QStringLiteral("Switch interface from Wi-Fi to Serial?")))
         return OperationOutcome::Declined;
-    context.DisableButtons();
+    OnScreen::DisableButtons(context);
     // An Arvik-60 with no protocol selected is not told to switch at all.
     OperationOutcome outcome = OperationOutcome::NoProtocol;
     if (context.arvik60()) {
@@ -43,11 +44,11 @@ OperationOutcome switchToSerial(OperationContext &context, int port)
         outcome = RunActivateSerialFromTcp(context);
     }
     if (outcome == OperationOutcome::OnSerial)
-        context.setProtocolEnabled(false);
+        OnScreen::setProtocolEnabled(context, false);
     context.wait(AfterSwitchPauseMs);
     // The port read before the switch, whether or not the switch succeeded.
     context.link().SerialString(port, CmdPreamble, AfterSwitchPreambleRetries);
-    context.EnableButtons();
+    OnScreen::EnableButtons(context);
     return outcome;
 }
 
@@ -57,29 +58,29 @@ OperationOutcome activateSerialOver(OperationContext &context, const QString &re
 {
     if (ReplyContains(reply, accepted)) {
         context.state().ActiveInterface = aiSerial;
-        context.setProtocolEnabled(false);
+        OnScreen::setProtocolEnabled(context, false);
         const int port = GetComPortNumber(context.portText());
         ReportAnswerOn(context, OperationOutcome::OnSerial, port);
-        context.refresh();
+        OnScreen::refresh(context);
         return OperationOutcome::OnSerial;
     }
     context.state().ActiveInterface = aiNone;
-    context.setProtocolEnabled(true);
+    OnScreen::setProtocolEnabled(context, true);
     context.log(Texts::checkSettingsAndTryAgain());
     context.log(Texts::clickTestComs());
     context.logBlank();
-    context.clearStatus();
-    context.refresh();
+    OnScreen::clearStatus(context);
+    OnScreen::refresh(context);
     return OperationOutcome::NotFound;
 }
 
 void reportSwitchingToSerial(OperationContext &context)
 {
-    context.clearLog();
+    OnScreen::clearLog(context);
     context.log(QStringLiteral("Switching to Serial interface..."));
     context.logBlank();
-    context.clearStatus();
-    context.refresh();
+    OnScreen::clearStatus(context);
+    OnScreen::refresh(context);
 }
 
 } // namespace
@@ -104,24 +105,24 @@ OperationOutcome RunSwitch(OperationContext &context)
 OperationOutcome RunActivateWiFi(OperationContext &context)
 {
     const int port = GetComPortNumber(context.portText());
-    context.clearLog();
+    OnScreen::clearLog(context);
     context.log(QStringLiteral("Switching to Wi-Fi..."));
     context.logBlank();
-    context.clearStatus();
-    context.refresh();
+    OnScreen::clearStatus(context);
+    OnScreen::refresh(context);
 
     const QString reply = context.link().SerialString(port, CmdSwitchInterface, SwitchRetries);
     if (ReplyContains(reply, ReplySerialToWiFi)) {
         context.state().ActiveInterface = aiWiFi;
-        context.setProtocolEnabled(true);
+        OnScreen::setProtocolEnabled(context, true);
         context.log(QStringLiteral("Wi-Fi interface active"));
         context.logBlank();
-        context.clearStatus();
-        context.refresh();
+        OnScreen::clearStatus(context);
+        OnScreen::refresh(context);
         return EndedAs(context.state(), OperationOutcome::OnWiFi);
     }
     context.state().ActiveInterface = aiNone;
-    context.setProtocolEnabled(true);
+    OnScreen::setProtocolEnabled(context, true);
     context.log(Texts::clickTestWiFi());
     context.logBlank();
     return EndedAs(context.state(), OperationOutcome::NotFound);

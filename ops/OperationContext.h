@@ -1,18 +1,19 @@
 #pragma once
 
 #include "link/ControllerLink.h"
-#include "ops/BusyState.h"
 #include "ops/Prompts.h"
 #include "ops/Reporting.h"
 #include "ops/SharedState.h"
 #include "ops/ViewValues.h"
 
+class ScreenControls;
+
 // Everything an operation needs from the program around it: the state it shares,
-// reporting, the busy state, prompts, the few view values, and the controller
-// link it hands out. The windows implement it through one adapter
-// (ui/WindowContext); a terminal program or a test can implement it
-// without any window.
-class OperationContext : public Reporting, public BusyState, public Prompts, public ViewValues
+// the log, prompts, the few view values, its pauses and the controller link; and,
+// where there is one, the screen. The windows implement it in ui/WindowContext,
+// zorvexctl in cli/TerminalContext, the tests without any window in
+// tests/ops/RecordingContext.
+class OperationContext : public Reporting, public Prompts, public ViewValues
 {
 public:
     virtual SharedState &state() = 0;
@@ -20,4 +21,10 @@ public:
     virtual ControllerLink &link() = 0;
     // The connected Wi-Fi network's name, asked afresh each time; empty when none.
     virtual QString GetNetworkSSID() = 0;
+    // A pause inside an operation. Events keep flowing (a window stays
+    // responsive), and it ends early when the program ends.
+    virtual void wait(int ms) = 0;
+    // What only a window shows (ops/OnScreen.h calls it); null where the log
+    // lines and the outcome are all the user sees, as on a terminal.
+    virtual ScreenControls *screen() = 0;
 };

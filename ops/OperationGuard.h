@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ops/OnScreen.h"
 #include "ops/OperationContext.h"
 #include "ops/OperationFeedback.h"
 #include "ops/OperationOutcome.h"
@@ -36,7 +37,7 @@ public:
         for (const QString &note : notes)
             m_context.log(note);
         if (!notes.isEmpty())
-            m_context.refresh();
+            OnScreen::refresh(m_context);
         m_state.OperationRunning = false;
         if (m_state.Feedback)
             m_state.Feedback->operationEnded();

@@ -1,6 +1,7 @@
 #include "ops/ProtocolSwap.h"
 
 #include "link/Commands.h"
+#include "ops/OnScreen.h"
 #include "ops/OperationContext.h"
 #include "ops/OperationOutcome.h"
 #include "ops/Texts.h"
@@ -45,10 +46,10 @@ OperationOutcome RunProtocolSwap(OperationContext &context)
     if (!context.confirm(direction.question))
         return EndedAs(context.state(), OperationOutcome::Declined);
 
-    context.DisableButtons();
-    context.clearStatus();
-    context.clearLog();
-    context.refresh();
+    OnScreen::DisableButtons(context);
+    OnScreen::clearStatus(context);
+    OnScreen::clearLog(context);
+    OnScreen::refresh(context);
     OperationOutcome outcome = OperationOutcome::NotFound;
     try {
         const auto send = [&] {
@@ -60,18 +61,18 @@ OperationOutcome RunProtocolSwap(OperationContext &context)
             reply = send();
         if (ReplyContains(reply, direction.accepted)) {
             context.setProtocolIndex(direction.index);
-            context.setProtocolTip(direction.tooltip);
-            context.clearLog();
+            OnScreen::setProtocolTip(context, direction.tooltip);
+            OnScreen::clearLog(context);
             context.log(direction.activeText);
             context.logBlank();
-            context.setStatus(direction.activeText);
-            context.refresh();
+            OnScreen::setStatus(context, direction.activeText);
+            OnScreen::refresh(context);
             outcome = direction.index == 0 ? OperationOutcome::OnTcp : OperationOutcome::OnUdp;
         } else {
             context.log(Texts::checkSettingsAndTryAgain());
             context.log(Texts::clickTestWiFi());
-            context.clearStatus();
-            context.refresh();
+            OnScreen::clearStatus(context);
+            OnScreen::refresh(context);
         }
     } catch (...) {
         // The exchanges catch their own port and network errors, so what could
@@ -79,6 +80,6 @@ OperationOutcome RunProtocolSwap(OperationContext &context)
         // window call). It is dropped, as the swap always dropped its errors, so
         // that the busy state below still ends and the buttons come back.
     }
-    context.EnableButtons();
+    OnScreen::EnableButtons(context);
     return EndedAs(context.state(), outcome);
 }

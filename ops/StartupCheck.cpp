@@ -3,6 +3,7 @@
 #include "host/ComPortNumber.h"
 #include "host/SsidText.h"
 #include "ops/AnswerReport.h"
+#include "ops/OnScreen.h"
 #include "ops/OperationContext.h"
 #include "ops/OperationGuard.h"
 #include "ops/Texts.h"
@@ -14,53 +15,53 @@ OperationOutcome checkRememberedWiFi(OperationContext &context)
     context.log(QStringLiteral("Zorvex was previously connected to the "));
     context.log(QStringLiteral("WiFi interface"));
     context.logBlank();
-    context.refresh();
+    OnScreen::refresh(context);
     if (!context.autoscan())
         return OperationOutcome::NotChecked;
 
     if (context.link().IsWifiActiveTCP()) {
         context.setProtocolIndex(0);
         ReportAnswerOn(context, OperationOutcome::OnTcp);
-        context.refresh();
+        OnScreen::refresh(context);
         return OperationOutcome::OnTcp;
     }
     if (context.arvik60() && context.link().IsWifiActiveUDP()) {
         context.setProtocolIndex(1);
         ReportAnswerOn(context, OperationOutcome::OnUdp);
-        context.refresh();
+        OnScreen::refresh(context);
         return OperationOutcome::OnUdp;
     }
     context.log(Texts::notActive());
     context.log(Texts::checkSettings());
-    context.clearStatus();
-    context.refresh();
-    context.showSettings();
+    OnScreen::clearStatus(context);
+    OnScreen::refresh(context);
+    OnScreen::showSettings(context);
     return OperationOutcome::NotFound;
 }
 
 OperationOutcome checkRememberedSerial(OperationContext &context)
 {
-    context.setProtocolEnabled(false);
+    OnScreen::setProtocolEnabled(context, false);
     const int port = GetComPortNumber(context.portText());
     context.log(QStringLiteral("Zorvex was previously connected to the"));
     context.log(QStringLiteral("Serial interface on COM") + QString::number(port));
     context.logBlank();
-    context.refresh();
+    OnScreen::refresh(context);
     if (!context.autoscan())
         return OperationOutcome::NotChecked;
 
     if (context.link().IsSerialActive(port)) {
         ReportAnswerOn(context, OperationOutcome::OnSerial, port);
-        context.refresh();
+        OnScreen::refresh(context);
         return OperationOutcome::OnSerial;
     }
-    context.setProtocolEnabled(true);
+    OnScreen::setProtocolEnabled(context, true);
     context.log(Texts::notActive());
     context.log(Texts::checkSettings());
-    context.clearStatus();
-    context.refresh();
-    context.focusSettings();
-    context.showSettings();
+    OnScreen::clearStatus(context);
+    OnScreen::refresh(context);
+    OnScreen::focusSettings(context);
+    OnScreen::showSettings(context);
     return OperationOutcome::NotFound;
 }
 
@@ -69,8 +70,8 @@ OperationOutcome noRecord(OperationContext &context)
     context.log(QStringLiteral("No record of previous configuration being saved."));
     context.log(Texts::checkSettings());
     context.logBlank();
-    context.refresh();
-    context.showSettings();
+    OnScreen::refresh(context);
+    OnScreen::showSettings(context);
     return OperationOutcome::NoRecord;
 }
 
@@ -86,15 +87,15 @@ OperationOutcome RunStartupCheck(OperationContext &context)
     const QString network = context.GetNetworkSSID();
     if (network.isEmpty()) {
         context.inform(QStringLiteral("Connect to Zorvex Wi-Fi network"));
-        context.endProgram();
+        OnScreen::endProgram(context);
         return OperationOutcome::NoNetwork;
     }
 
-    context.setProtocolEnabled(true);
-    context.clearLog();
+    OnScreen::setProtocolEnabled(context, true);
+    OnScreen::clearLog(context);
     context.log(QStringLiteral("Connected to ") + SsidForDisplay(network));
     context.logBlank();
-    context.refresh();
+    OnScreen::refresh(context);
 
     OperationOutcome outcome = OperationOutcome::NoRecord;
     switch (state.ActiveInterface) {

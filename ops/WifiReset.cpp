@@ -2,6 +2,7 @@
 
 #include "host/ComPortNumber.h"
 #include "link/Commands.h"
+#include "ops/OnScreen.h"
 #include "ops/OperationContext.h"
 #include "ops/OperationGuard.h"
 #include "ops/OperationOutcome.h"
@@ -16,8 +17,8 @@ OperationOutcome RunWifiReset(OperationContext &context)
     if (!context.confirm(QStringLiteral("Reset Wi-Fi controller?")))
         return EndedAs(state, OperationOutcome::Declined);
 
-    context.DisableButtons();
-    context.clearLog();
+    OnScreen::DisableButtons(context);
+    OnScreen::clearLog(context);
     context.log(QStringLiteral("Resetting Zorvex Wi-Fi controller"));
     context.logBlank();
 
@@ -30,17 +31,17 @@ OperationOutcome RunWifiReset(OperationContext &context)
     else if (context.arvik60() && context.link().IsWifiActiveUDP())
         reply = context.link().UDPString(CmdResetWiFi, SwitchRetries);
 
-    context.clearLog();
+    OnScreen::clearLog(context);
     const bool reset = ReplyContains(reply, ReplyReset);
     if (reset) {
-        context.setProtocolEnabled(true);
+        OnScreen::setProtocolEnabled(context, true);
         context.log(QStringLiteral("Zorvex Wi-Fi controller reset."));
     } else {
         context.log(QStringLiteral("Reset operation failed!"));
     }
     context.log(Texts::clickTestAll());
     context.logBlank();
-    context.refresh();
-    context.EnableButtons();
+    OnScreen::refresh(context);
+    OnScreen::EnableButtons(context);
     return EndedAs(state, reset ? OperationOutcome::Done : OperationOutcome::NotFound);
 }

@@ -135,6 +135,8 @@ void WindowContext::setProtocolIndex(int index)
     m_state.MainForm->SetProtocolIndex(index);
 }
 
+// --- the protocol selector and navigation ------------------------------------------
+
 void WindowContext::setProtocolEnabled(bool enabled)
 {
     m_state.MainForm->rgProtocol->setEnabled(enabled);

@@ -123,12 +123,9 @@ OperationRow swapRow(const std::function<OperationOutcome(OperationContext &)> &
     return r;
 }
 
-} // namespace
-
-void TestOperations::runRow()
+// The context as the row has it before the operation.
+void prepare(RecordingContext &context, const OperationRow &r)
 {
-    QFETCH(OperationRow, r);
-    RecordingContext context;
     context.shared.ActiveInterface = r.active;
     context.shared.ProtocolTouched = r.touched;
     context.shared.OperationRunning = r.running;
@@ -145,6 +142,45 @@ void TestOperations::runRow()
     context.scripted.controller.where = r.where;
     context.scripted.controller.comPorts = r.comPorts;
     context.scripted.controller.silent = r.silent;
+}
+
+// Without a screen, as on a terminal, the operation does the same: the same
+// outcome, exchanges, questions and values. Nothing clears its log, which ends
+// with the lines the screen shows; of its busy state only the pauses remain.
+void checkWithoutScreen(const OperationRow &r, const RecordingContext &shown,
+                        OperationOutcome outcome)
+{
+    RecordingContext context;
+    prepare(context, r);
+    context.hasScreen = false;
+    QCOMPARE(r.run(context), outcome);
+    const qsizetype kept = context.logLines.size() - shown.logLines.size();
+    QVERIFY(kept >= 0);
+    QCOMPARE(context.logLines.mid(kept), shown.logLines);
+    QCOMPARE(context.scripted.exchanges, shown.scripted.exchanges);
+    QCOMPARE(context.questions, shown.questions);
+    QCOMPARE(context.messages, shown.messages);
+    QStringList pauses = shown.busy;
+    pauses.removeIf([](const QString &entry) { return !entry.startsWith(QLatin1String("wait ")); });
+    QCOMPARE(context.busy, pauses);
+    QCOMPARE(context.view, QStringList());
+    QCOMPARE(context.refreshes, 0);
+    QCOMPARE(context.status, QStringLiteral("Active Port"));
+    QCOMPARE(context.selectorEnabled, r.enabled);
+    QCOMPARE(int(context.shared.ActiveInterface), int(shown.shared.ActiveInterface));
+    QCOMPARE(context.index, shown.index);
+    QCOMPARE(context.port, shown.port);
+    QCOMPARE(context.shared.ProtocolTouched, shown.shared.ProtocolTouched);
+    QCOMPARE(context.feedback.events, shown.feedback.events);
+}
+
+} // namespace
+
+void TestOperations::runRow()
+{
+    QFETCH(OperationRow, r);
+    RecordingContext context;
+    prepare(context, r);
 
     const OperationOutcome outcome = r.run(context);
 
@@ -170,12 +206,13 @@ void TestOperations::runRow()
     const QStringList feedback =
         r.running ? QStringList{"refused"} : QStringList{"started", "ended"};
     QCOMPARE(context.feedback.events, r.feedback.value_or(feedback));
+    checkWithoutScreen(r, context, outcome);
 }
 
 void TestOperations::startup_data()
 {
     QTest::addColumn<OperationRow>("r");
-    const auto run = [](OperationContext &h) { return RunStartupCheck(h); };
+    const auto run = [](OperationContext &c) { return RunStartupCheck(c); };
 
     OperationRow r = row(run, aiSerial);
     r.ssid.clear();
@@ -265,9 +302,9 @@ void TestOperations::startup_data()
 void TestOperations::linkTests_data()
 {
     QTest::addColumn<OperationRow>("r");
-    const auto testCom = [](OperationContext &h) { return RunTestCom(h); };
-    const auto testWiFi = [](OperationContext &h) { return RunTestWiFi(h); };
-    const auto testAll = [](OperationContext &h) { return RunTestAll(h); };
+    const auto testCom = [](OperationContext &c) { return RunTestCom(c); };
+    const auto testWiFi = [](OperationContext &c) { return RunTestWiFi(c); };
+    const auto testAll = [](OperationContext &c) { return RunTestAll(c); };
 
     OperationRow r = row(testCom, aiNone);
     r.where = Link::Serial;
@@ -426,7 +463,7 @@ void TestOperations::linkTests_data()
 void TestOperations::switching_data()
 {
     QTest::addColumn<OperationRow>("r");
-    const auto run = [](OperationContext &h) { return RunSwitch(h); };
+    const auto run = [](OperationContext &c) { return RunSwitch(c); };
     const QStringList toSerial = {"Switching to Serial interface...", ""};
     const QStringList serialFailed = {"Check Settings and try again",
                                       "Click on \"Test COMs\" button", ""};
@@ -546,7 +583,7 @@ void TestOperations::swap_data()
 {
     QTest::addColumn<OperationRow>("r");
     // The swap alone: the Switch command that runs it holds the one-operation rule.
-    const auto run = [](OperationContext &h) { return RunProtocolSwap(h); };
+    const auto run = [](OperationContext &c) { return RunProtocolSwap(c); };
     const QStringList failed = {"Check Settings and try again", "Click on \"Test Wi-Fi\" button"};
 
     OperationRow r = swapRow(run, aiWiFi);
@@ -610,7 +647,7 @@ void TestOperations::swap_data()
     QTest::newRow("nothing selected: nothing asked") << r;
 
     // The step on its own (the main window's SwapWiFiProtocol) keeps the rule.
-    r = row([](OperationContext &h) { return RunGuarded(h, RunProtocolSwap); }, aiWiFi);
+    r = row([](OperationContext &c) { return RunGuarded(c, RunProtocolSwap); }, aiWiFi);
     r.running = true;
     r.index = 1;
     r.where = Link::Tcp;
@@ -622,7 +659,7 @@ void TestOperations::swap_data()
 void TestOperations::reset_data()
 {
     QTest::addColumn<OperationRow>("r");
-    const auto run = [](OperationContext &h) { return RunWifiReset(h); };
+    const auto run = [](OperationContext &c) { return RunWifiReset(c); };
 
     OperationRow r = row(run, aiSerial);
     r.enabled = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/HostServices.h"
+#include "ui/PlatformServices.h"
 
 #include <memory>
 
@@ -14,7 +14,7 @@ struct Platform
     std::unique_ptr<NetworkNameSource> networkName;
     std::unique_ptr<HelpViewer> help;
     std::unique_ptr<UserPrompts> prompts;
-    HostServices services;
+    PlatformServices services;
 
     Platform();
     ~Platform();

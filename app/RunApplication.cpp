@@ -11,7 +11,7 @@
 #include <QApplication>
 #include <QSessionManager>
 
-int RunApplication(const HostServices &services)
+int RunApplication(const PlatformServices &services)
 {
     // Closing the main window ends the program, even with the settings dialog open.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,7 +1,7 @@
 #include "cli/CliOperations.h"
 
 #include "cli/CliOptions.h"
-#include "cli/TerminalHost.h"
+#include "cli/TerminalContext.h"
 #include "ops/ControllerSearch.h"
 #include "ops/InterfaceSwitch.h"
 #include "ops/ProtocolSwap.h"
@@ -10,70 +10,70 @@
 
 namespace {
 
-OperationOutcome Probe(const CliOptions &, TerminalHost &host)
+OperationOutcome Probe(const CliOptions &, TerminalContext &context)
 {
-    host.setAutoscan(true); // as with Autoscan on
-    return RunStartupCheck(host);
+    context.setAutoscan(true); // as with Autoscan on
+    return RunStartupCheck(context);
 }
 
-OperationOutcome TestCom(const CliOptions &options, TerminalHost &host)
+OperationOutcome TestCom(const CliOptions &options, TerminalContext &context)
 {
     if (options.comNumber != 0)
-        host.setPortText(QStringLiteral("COM") + QString::number(options.comNumber));
-    return RunTestCom(host);
+        context.setPortText(QStringLiteral("COM") + QString::number(options.comNumber));
+    return RunTestCom(context);
 }
 
-OperationOutcome TestWiFi(const CliOptions &options, TerminalHost &host)
+OperationOutcome TestWiFi(const CliOptions &options, TerminalContext &context)
 {
     if (!options.host.isEmpty())
-        host.setHost(options.host);
+        context.setHost(options.host);
     if (options.port != 0)
-        host.setPort(options.port);
-    return RunTestWiFi(host);
+        context.setPort(options.port);
+    return RunTestWiFi(context);
 }
 
-OperationOutcome TestAll(const CliOptions &, TerminalHost &host)
+OperationOutcome TestAll(const CliOptions &, TerminalContext &context)
 {
-    return RunTestAll(host);
+    return RunTestAll(context);
 }
 
-OperationOutcome Switch(const CliOptions &, TerminalHost &host)
+OperationOutcome Switch(const CliOptions &, TerminalContext &context)
 {
-    host.state().ProtocolTouched = false; // an interface switch, never the swap
-    return RunSwitch(host);
+    context.state().ProtocolTouched = false; // an interface switch, never the swap
+    return RunSwitch(context);
 }
 
-OperationOutcome Swap(const CliOptions &, TerminalHost &host)
+OperationOutcome Swap(const CliOptions &, TerminalContext &context)
 {
-    host.setProtocolIndex(1 - host.protocolIndex()); // the protocol wanted
-    return RunProtocolSwap(host);
+    context.setProtocolIndex(1 - context.protocolIndex()); // the protocol wanted
+    return RunProtocolSwap(context);
 }
 
-OperationOutcome Reset(const CliOptions &, TerminalHost &host)
+OperationOutcome Reset(const CliOptions &, TerminalContext &context)
 {
-    return RunWifiReset(host);
+    return RunWifiReset(context);
 }
 
 } // namespace
 
 OperationOutcome RunCliOperation(CliOperation operation, const CliOptions &options,
-                                 TerminalHost &host)
+                                 TerminalContext &context)
 {
     switch (operation) {
     case CliOperation::Probe:
-        return Probe(options, host);
+        return Probe(options, context);
     case CliOperation::TestCom:
-        return TestCom(options, host);
+        return TestCom(options, context);
     case CliOperation::TestWiFi:
-        return TestWiFi(options, host);
+        return TestWiFi(options, context);
     case CliOperation::TestAll:
-        return TestAll(options, host);
+        return TestAll(options, context);
     case CliOperation::Switch:
-        return Switch(options, host);
+        return Switch(options, context);
     case CliOperation::Swap:
-        return Swap(options, host);
+        return Swap(options, context);
     case CliOperation::Reset:
-        return Reset(options, host);
+        return Reset(options, context);
     case CliOperation::None:
         break;
     }

@@ -4,9 +4,9 @@
 #include "ops/OperationOutcome.h"
 
 struct CliOptions;
-class TerminalHost;
+class TerminalContext;
 
 // Runs the operation a command of the table names, as zorvexctl sets it up
 // from the command line.
 OperationOutcome RunCliOperation(CliOperation operation, const CliOptions &options,
-                                 TerminalHost &host);
+                                 TerminalContext &context);

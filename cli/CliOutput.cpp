@@ -1,6 +1,6 @@
 #include "cli/CliOutput.h"
 
-#include "cli/TerminalHost.h"
+#include "cli/TerminalContext.h"
 #include "cli/TerminalText.h"
 #include "host/ComPortNumber.h"
 #include "host/NetworkRecord.h"
@@ -41,7 +41,7 @@ CliOutput::CliOutput(const CliOptions &options, const QString &network)
 {
 }
 
-QJsonObject CliOutput::common(TerminalHost &host, bool ok) const
+QJsonObject CliOutput::common(TerminalContext &context, bool ok) const
 {
     QJsonObject object;
     object.insert(QStringLiteral("ok"), ok);
@@ -49,15 +49,15 @@ QJsonObject CliOutput::common(TerminalHost &host, bool ok) const
                                                  ? QJsonValue(QJsonValue::Null)
                                                  : QJsonValue(SsidForDisplay(m_network)));
     // Before the record is read these values are nobody's: null, not a default.
-    const bool read = host.recordLoaded();
+    const bool read = context.recordLoaded();
     object.insert(QStringLiteral("interface"),
-                  read ? QJsonValue(InterfaceName(host.state().ActiveInterface))
+                  read ? QJsonValue(InterfaceName(context.state().ActiveInterface))
                        : QJsonValue(QJsonValue::Null));
-    object.insert(QStringLiteral("com"), read ? QJsonValue(GetComPortNumber(host.portText()))
+    object.insert(QStringLiteral("com"), read ? QJsonValue(GetComPortNumber(context.portText()))
                                               : QJsonValue(QJsonValue::Null));
     object.insert(QStringLiteral("protocol"),
-                  read ? ProtocolName(host.protocolIndex()) : QJsonValue(QJsonValue::Null));
-    object.insert(QStringLiteral("log"), QJsonArray::fromStringList(host.loggedLines()));
+                  read ? ProtocolName(context.protocolIndex()) : QJsonValue(QJsonValue::Null));
+    object.insert(QStringLiteral("log"), QJsonArray::fromStringList(context.loggedLines()));
     return object;
 }
 
@@ -66,7 +66,7 @@ void CliOutput::printJson(const QJsonObject &object) const
     PrintJsonLine(object);
 }
 
-void CliOutput::printPorts(TerminalHost &host, const QList<Port> &ports) const
+void CliOutput::printPorts(TerminalContext &context, const QList<Port> &ports) const
 {
     if (m_options.json) {
         QJsonArray list;
@@ -74,7 +74,7 @@ void CliOutput::printPorts(TerminalHost &host, const QList<Port> &ports) const
             list.append(QJsonObject{{QStringLiteral("name"), port.entry},
                                     {QStringLiteral("number"), port.number},
                                     {QStringLiteral("device"), port.device}});
-        QJsonObject object = common(host, true);
+        QJsonObject object = common(context, true);
         object.insert(QStringLiteral("ports"), list);
         printJson(object);
         return;
@@ -84,11 +84,11 @@ void CliOutput::printPorts(TerminalHost &host, const QList<Port> &ports) const
                   QLatin1Char('\t') + port.device);
 }
 
-void CliOutput::printStatus(TerminalHost &host, const NetworkRecord &record) const
+void CliOutput::printStatus(TerminalContext &context, const NetworkRecord &record) const
 {
-    const QString active = InterfaceName(host.state().ActiveInterface);
+    const QString active = InterfaceName(context.state().ActiveInterface);
     if (m_options.json) {
-        QJsonObject object = common(host, true);
+        QJsonObject object = common(context, true);
         // One value per fact: the remembered port, null when none is (not the
         // list's first entry an operation would take).
         const QJsonValue com = record.comPort != 0 ? QJsonValue(record.comPort) : QJsonValue();
@@ -120,12 +120,12 @@ void CliOutput::printStatus(TerminalHost &host, const NetworkRecord &record) con
     PrintLine(QStringLiteral("Active interface: ") + active);
 }
 
-void CliOutput::printEnd(TerminalHost &host, bool ok,
+void CliOutput::printEnd(TerminalContext &context, bool ok,
                          const std::optional<CliFailure> &failure) const
 {
     if (!m_options.json)
         return;
-    QJsonObject object = common(host, ok);
+    QJsonObject object = common(context, ok);
     if (failure)
         object.insert(QStringLiteral("error"),
                       QJsonObject{{QStringLiteral("code"), failure->code},

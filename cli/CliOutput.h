@@ -7,7 +7,7 @@
 #include <QList>
 #include <QString>
 
-class TerminalHost;
+class TerminalContext;
 struct NetworkRecord;
 
 // What zorvexctl prints on standard output once a command is done: with --json
@@ -25,14 +25,15 @@ public:
 
     CliOutput(const CliOptions &options, const QString &network);
 
-    void printPorts(TerminalHost &host, const QList<Port> &ports) const;
-    void printStatus(TerminalHost &host, const NetworkRecord &record) const;
+    void printPorts(TerminalContext &context, const QList<Port> &ports) const;
+    void printStatus(TerminalContext &context, const NetworkRecord &record) const;
     // With --json, how the command ended: "ok" for the operation, and the
     // failure, when there is one, as an "error" object with "code" and "message".
-    void printEnd(TerminalHost &host, bool ok, const std::optional<CliFailure> &failure) const;
+    void printEnd(TerminalContext &context, bool ok,
+                  const std::optional<CliFailure> &failure) const;
 
 private:
-    QJsonObject common(TerminalHost &host, bool ok) const;
+    QJsonObject common(TerminalContext &context, bool ok) const;
     void printJson(const QJsonObject &object) const;
 
     CliOptions m_options;

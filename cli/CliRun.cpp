@@ -9,7 +9,7 @@
 #include "cli/CliOutput.h"
 #include "cli/CliPortWatch.h"
 #include "cli/CliSet.h"
-#include "cli/TerminalHost.h"
+#include "cli/TerminalContext.h"
 #include "cli/TerminalText.h"
 #include "host/ComPortNumber.h"
 #include "host/EndRequests.h"
@@ -42,16 +42,16 @@ void PrintError(const QString &message)
 
 // What keeps a command from running on the record as loaded, if anything.
 std::optional<CliFailure> CannotRun(const CliCommand &command, const CliOptions &options,
-                                    TerminalHost &host)
+                                    TerminalContext &context)
 {
     // No port given, none remembered, none listed: ask for one.
-    if ((command.needs & NeedsPort) && options.comNumber == 0 && host.portText().isEmpty())
+    if ((command.needs & NeedsPort) && options.comNumber == 0 && context.portText().isEmpty())
         return CliFailure::noPort();
     if (!(command.needs & NeedsArvikProtocol))
         return std::nullopt;
-    if (!host.arvik60())
+    if (!context.arvik60())
         return CliFailure::notArvik60();
-    const int current = host.protocolIndex();
+    const int current = context.protocolIndex();
     if (current != 0 && current != 1)
         return CliFailure::noProtocol();
     return std::nullopt;
@@ -124,10 +124,10 @@ int RunDoctorCommand(const CliOptions &options, const QString &iniPath, const QS
 // Ends the command on a failure: said on standard error and, with --json, in
 // the one object.
 int EndWith(const CliFailure &failure, const CliOptions &options, const CliOutput &output,
-            TerminalHost &host, bool ok = false)
+            TerminalContext &context, bool ok = false)
 {
     TellFailure(failure, options);
-    output.printEnd(host, ok, failure);
+    output.printEnd(context, ok, failure);
     return failure.exitStatus;
 }
 
@@ -142,33 +142,33 @@ struct CliSession
     const QString portsDir;
     const std::unique_ptr<NetworkNameSource> networkName;
     const QString network;
-    TerminalHost host;
+    TerminalContext context;
     CliOutput output;
     // Ctrl+C, SIGTERM, SIGHUP: a running exchange ends at once, nothing is saved.
     EndRequests endRequests;
 
     int end(const CliFailure &failure, bool ok = false)
     {
-        return EndWith(failure, options, output, host, ok);
+        return EndWith(failure, options, output, context, ok);
     }
 
 private:
-    TerminalHost::Setup setup() const;
+    TerminalContext::Setup setup() const;
 };
 
 CliSession::CliSession(const CliOptions &options, const QString &iniPath, const QString &portsDir)
     : options(options), iniPath(iniPath), portsDir(portsDir),
       networkName(options.networkGiven ? nullptr : MakeSystemNetworkName()),
       network(options.networkGiven ? options.network : networkName->GetNetworkSSID()),
-      host(setup()), output(options, network)
+      context(setup()), output(options, network)
 {
-    QObject::connect(&endRequests, &EndRequests::requested, &host.state().Closing,
-                     [this] { host.state().Closing.raise(); });
+    QObject::connect(&endRequests, &EndRequests::requested, &context.state().Closing,
+                     [this] { context.state().Closing.raise(); });
 }
 
-TerminalHost::Setup CliSession::setup() const
+TerminalContext::Setup CliSession::setup() const
 {
-    TerminalHost::Setup setup;
+    TerminalContext::Setup setup;
     setup.network = network;
     setup.networkGiven = options.networkGiven;
     setup.networkName = networkName.get();
@@ -184,16 +184,16 @@ TerminalHost::Setup CliSession::setup() const
 // there is a network.
 int RunPortsCommand(CliSession &session)
 {
-    TerminalHost &host = session.host;
+    TerminalContext &context = session.context;
     const std::unique_ptr<ProfileStore> store = MakeSystemProfileStore(session.iniPath);
     if (!session.network.isEmpty())
-        host.load(LoadNetworkRecord(*store, session.network));
+        context.load(LoadNetworkRecord(*store, session.network));
     QList<CliOutput::Port> ports;
-    for (const QString &entry : host.portList()) {
+    for (const QString &entry : context.portList()) {
         const int number = GetComPortNumber(entry);
         ports.append({entry, number, SerialDeviceForPort(number, session.portsDir)});
     }
-    session.output.printPorts(host, ports);
+    session.output.printPorts(context, ports);
     return ExitOk;
 }
 
@@ -201,16 +201,16 @@ int RunPortsCommand(CliSession &session)
 // settings dialog saves it; then shown as status shows it.
 int RunSetCommand(CliSession &session, ProfileStore &store)
 {
-    TerminalHost &host = session.host;
-    ApplySetOptions(session.options, host);
+    TerminalContext &context = session.context;
+    ApplySetOptions(session.options, context);
     try {
-        SaveNetworkRecord(store, session.network, host.toSave());
+        SaveNetworkRecord(store, session.network, context.toSave());
     } catch (const SettingsWriteError &error) {
         return session.end(CliFailure::saveFailed(error.userMessage()));
     }
     const NetworkRecord saved = LoadNetworkRecord(store, session.network);
-    host.load(saved);
-    session.output.printStatus(host, saved);
+    context.load(saved);
+    session.output.printStatus(context, saved);
     return ExitOk;
 }
 
@@ -220,34 +220,35 @@ int RunOperationCommand(const CliCommand &command, CliSession &session, Operatio
                         ProfileStore &store, const NetworkRecord &record)
 {
     const CliOptions &options = session.options;
-    TerminalHost &host = session.host;
-    if (const auto failure = CannotRun(command, options, host))
+    TerminalContext &context = session.context;
+    if (const auto failure = CannotRun(command, options, context))
         return session.end(*failure);
-    const QString note = DefaultPortNote(options, record.comPort, host.portText());
+    const QString note = DefaultPortNote(options, record.comPort, context.portText());
     if ((command.needs & NeedsPort) && !note.isEmpty() && !options.quiet)
         PrintError(note);
     // Nobody waits on a question that is not answered yet.
     std::optional<CliFailure> retakeFailure;
-    host.setQuestionLock([&lock] { lock.release(); },
-                         [&] {
-                             retakeFailure = TakeOperationLock(lock, options, host.state().Closing);
-                             return !retakeFailure;
-                         });
+    context.setQuestionLock([&lock] { lock.release(); },
+                            [&] {
+                                retakeFailure =
+                                    TakeOperationLock(lock, options, context.state().Closing);
+                                return !retakeFailure;
+                            });
     qCInfo(lcCli) << "running" << options.command;
-    const OperationOutcome outcome = RunCliOperation(command.operation, options, host);
+    const OperationOutcome outcome = RunCliOperation(command.operation, options, context);
     if (retakeFailure)
         return session.end(*retakeFailure);
     if (const auto failure = FailureOf(outcome, command.name))
         return session.end(*failure);
     if (command.savesOnSuccess && !options.noSave) {
         try {
-            SaveNetworkRecord(store, session.network, host.toSave());
+            SaveNetworkRecord(store, session.network, context.toSave());
         } catch (const SettingsWriteError &error) {
             // The operation did what it should; only its record is lost.
             return session.end(CliFailure::saveFailed(error.userMessage()), true);
         }
     }
-    session.output.printEnd(host, true, std::nullopt);
+    session.output.printEnd(context, true, std::nullopt);
     return ExitOk;
 }
 
@@ -255,7 +256,7 @@ int RunOperationCommand(const CliCommand &command, CliSession &session, Operatio
 // operations under the lock.
 int RunOnRecord(const CliCommand &command, CliSession &session)
 {
-    TerminalHost &host = session.host;
+    TerminalContext &context = session.context;
     if (session.network.isEmpty())
         return session.end(CliFailure::noNetwork());
     const QString unreadable = SettingsFileUnreadable(session.iniPath);
@@ -264,18 +265,18 @@ int RunOnRecord(const CliCommand &command, CliSession &session)
     const std::unique_ptr<ProfileStore> store = MakeSystemProfileStore(session.iniPath);
     if (command.runner == CliRunner::Status) {
         const NetworkRecord record = LoadNetworkRecord(*store, session.network);
-        host.load(record);
-        session.output.printStatus(host, record);
+        context.load(record);
+        session.output.printStatus(context, record);
         return ExitOk;
     }
     // One operation at a time on this machine: the window or another zorvexctl
     // may be talking to the controller.
     OperationLock lock(session.iniPath);
-    if (const auto failure = TakeOperationLock(lock, session.options, host.state().Closing))
+    if (const auto failure = TakeOperationLock(lock, session.options, context.state().Closing))
         return session.end(*failure);
     // Read under the lock: what the window saved last is what counts.
     const NetworkRecord record = LoadNetworkRecord(*store, session.network);
-    host.load(record);
+    context.load(record);
     if (command.runner == CliRunner::Set)
         return RunSetCommand(session, *store);
     return RunOperationCommand(command, session, lock, *store, record);

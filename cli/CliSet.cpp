@@ -1,20 +1,20 @@
 #include "cli/CliSet.h"
 
 #include "cli/CliOptions.h"
-#include "cli/TerminalHost.h"
+#include "cli/TerminalContext.h"
 
-void ApplySetOptions(const CliOptions &options, TerminalHost &host)
+void ApplySetOptions(const CliOptions &options, TerminalContext &context)
 {
     if (options.comNumber != 0)
-        host.setPortText(QStringLiteral("COM") + QString::number(options.comNumber));
+        context.setPortText(QStringLiteral("COM") + QString::number(options.comNumber));
     if (!options.host.isEmpty())
-        host.setHost(options.host);
+        context.setHost(options.host);
     if (options.port != 0)
-        host.setPort(options.port);
+        context.setPort(options.port);
     if (options.arvik60)
-        host.setArvik60(*options.arvik60);
+        context.setArvik60(*options.arvik60);
     if (options.autoscan)
-        host.setAutoscan(*options.autoscan);
+        context.setAutoscan(*options.autoscan);
 }
 
 QString DefaultPortNote(const CliOptions &options, int rememberedPort, const QString &taken)

@@ -3,11 +3,11 @@
 #include <QString>
 
 struct CliOptions;
-class TerminalHost;
+class TerminalContext;
 
 // zorvexctl set: what the command line gives, put into the record's values as
 // the settings dialog's fields and the Edit menu's options would hold them.
-void ApplySetOptions(const CliOptions &options, TerminalHost &host);
+void ApplySetOptions(const CliOptions &options, TerminalContext &context);
 
 // test-com without a port and nothing remembered: which port it takes and why,
 // or empty when a port was given or remembered.

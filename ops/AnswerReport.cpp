@@ -1,22 +1,23 @@
 #include "ops/AnswerReport.h"
 
-#include "ops/Reporting.h"
+#include "ops/OnScreen.h"
+#include "ops/OperationContext.h"
 #include "ops/Texts.h"
 
-OperationOutcome ReportAnswerOn(Reporting &out, OperationOutcome on, int port)
+OperationOutcome ReportAnswerOn(OperationContext &context, OperationOutcome on, int port)
 {
     if (on == OperationOutcome::OnSerial) {
-        out.log(Texts::activeOnCom(port));
-        out.logBlank();
-        out.setStatus(Texts::serialStatus(port));
+        context.log(Texts::activeOnCom(port));
+        context.logBlank();
+        OnScreen::setStatus(context, Texts::serialStatus(port));
     } else if (on == OperationOutcome::OnTcp) {
-        out.log(Texts::activeOnTcp());
-        out.logBlank();
-        out.setStatus(Texts::tcpStatus());
+        context.log(Texts::activeOnTcp());
+        context.logBlank();
+        OnScreen::setStatus(context, Texts::tcpStatus());
     } else {
-        out.log(Texts::activeOnUdp());
-        out.logBlank();
-        out.setStatus(Texts::udpStatus());
+        context.log(Texts::activeOnUdp());
+        context.logBlank();
+        OnScreen::setStatus(context, Texts::udpStatus());
     }
     return on;
 }

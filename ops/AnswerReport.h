@@ -2,9 +2,10 @@
 
 #include "ops/OperationOutcome.h"
 
-class Reporting;
+class OperationContext;
 
 // The lines that say where the controller answers: the activity line, a blank
-// line and the status line. on is OnSerial (port is its COM number), OnTcp or
-// OnUdp; it is handed back so that a caller can return it. The caller refreshes.
-OperationOutcome ReportAnswerOn(Reporting &out, OperationOutcome on, int port = 0);
+// line and, on a screen, the status line. on is OnSerial (port is its COM
+// number), OnTcp or OnUdp; it is handed back so that a caller can return it.
+// The caller refreshes.
+OperationOutcome ReportAnswerOn(OperationContext &context, OperationOutcome on, int port = 0);

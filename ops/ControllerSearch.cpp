@@ -3,174 +3,175 @@
 #include "host/ComPortNumber.h"
 #include "link/Commands.h"
 #include "ops/AnswerReport.h"
+#include "ops/OnScreen.h"
+#include "ops/OperationContext.h"
 #include "ops/OperationGuard.h"
-#include "ops/OperationHost.h"
 #include "ops/OperationOutcome.h"
 #include "ops/Texts.h"
 
 namespace {
 
-OperationOutcome serialFound(OperationHost &host, int port)
+OperationOutcome serialFound(OperationContext &context, int port)
 {
-    host.state().ActiveInterface = aiSerial;
-    host.setProtocolEnabled(false);
-    return ReportAnswerOn(host, OperationOutcome::OnSerial, port);
+    context.state().ActiveInterface = aiSerial;
+    OnScreen::setProtocolEnabled(context, false);
+    return ReportAnswerOn(context, OperationOutcome::OnSerial, port);
 }
 
-OperationOutcome wifiFound(OperationHost &host, int index)
+OperationOutcome wifiFound(OperationContext &context, int index)
 {
-    host.state().ActiveInterface = aiWiFi;
-    host.setProtocolEnabled(true);
-    host.setProtocolIndex(index);
+    context.state().ActiveInterface = aiWiFi;
+    OnScreen::setProtocolEnabled(context, true);
+    context.setProtocolIndex(index);
     const OperationOutcome on = index == 0 ? OperationOutcome::OnTcp : OperationOutcome::OnUdp;
-    ReportAnswerOn(host, on);
-    host.refresh();
+    ReportAnswerOn(context, on);
+    OnScreen::refresh(context);
     return on;
 }
 
-OperationOutcome arvikWiFiNotFound(OperationHost &host)
+OperationOutcome arvikWiFiNotFound(OperationContext &context)
 {
-    host.log(QStringLiteral("Wi-Fi connection not found"));
-    host.logBlank();
-    host.clearStatus();
-    host.refresh();
+    context.log(QStringLiteral("Wi-Fi connection not found"));
+    context.logBlank();
+    OnScreen::clearStatus(context);
+    OnScreen::refresh(context);
     return OperationOutcome::NotFound;
 }
 
 // Test Wi-Fi, also run in full by Test All.
-OperationOutcome testWiFi(OperationHost &host)
+OperationOutcome testWiFi(OperationContext &context)
 {
-    host.DisableButtons();
-    host.clearLog();
-    host.log(QStringLiteral("Testing Wi-Fi interface"));
-    host.logBlank();
-    host.clearStatus();
-    host.refresh();
+    OnScreen::DisableButtons(context);
+    OnScreen::clearLog(context);
+    context.log(QStringLiteral("Testing Wi-Fi interface"));
+    context.logBlank();
+    OnScreen::clearStatus(context);
+    OnScreen::refresh(context);
 
     // A protocol index other than -1, 0 or 1 (from a hand-edited file) probes nothing.
     OperationOutcome outcome = OperationOutcome::NotFound;
-    if (host.arvik60()) {
-        const int index = host.protocolIndex();
+    if (context.arvik60()) {
+        const int index = context.protocolIndex();
         if (index == -1 || index == 0) {
-            host.link().TCPString(CmdPreamble, WiFiPreambleRetriesArvik);
-            host.wait(500);
-            if (host.link().IsWifiActiveTCP())
-                outcome = wifiFound(host, 0);
-            else if (host.link().IsWifiActiveUDP())
-                outcome = wifiFound(host, 1);
+            context.link().TCPString(CmdPreamble, WiFiPreambleRetriesArvik);
+            context.wait(500);
+            if (context.link().IsWifiActiveTCP())
+                outcome = wifiFound(context, 0);
+            else if (context.link().IsWifiActiveUDP())
+                outcome = wifiFound(context, 1);
             else
-                outcome = arvikWiFiNotFound(host);
+                outcome = arvikWiFiNotFound(context);
         } else if (index == 1) {
-            host.link().UDPString(CmdPreamble, WiFiPreambleRetriesArvik);
-            host.wait(500);
-            if (host.link().IsWifiActiveUDP())
-                outcome = wifiFound(host, 1);
-            else if (host.link().IsWifiActiveTCP())
-                outcome = wifiFound(host, 0);
+            context.link().UDPString(CmdPreamble, WiFiPreambleRetriesArvik);
+            context.wait(500);
+            if (context.link().IsWifiActiveUDP())
+                outcome = wifiFound(context, 1);
+            else if (context.link().IsWifiActiveTCP())
+                outcome = wifiFound(context, 0);
             else
-                outcome = arvikWiFiNotFound(host);
+                outcome = arvikWiFiNotFound(context);
         }
     } else {
-        host.link().TCPString(CmdPreamble, WiFiPreambleRetries);
-        host.wait(500);
+        context.link().TCPString(CmdPreamble, WiFiPreambleRetries);
+        context.wait(500);
         // As Test COMx does on serial: a failed probe gets one more try before
         // the controller counts as missing.
-        if (host.link().IsWifiActiveTCP() || host.link().IsWifiActiveTCP()) {
-            outcome = wifiFound(host, 0);
+        if (context.link().IsWifiActiveTCP() || context.link().IsWifiActiveTCP()) {
+            outcome = wifiFound(context, 0);
         } else {
-            host.state().ActiveInterface = aiNone;
-            host.setProtocolEnabled(true);
-            host.log(QStringLiteral("Wi-Fi connection not found"));
-            host.log(Texts::checkSettingsAndTryAgain());
-            host.logBlank();
-            host.clearStatus();
-            host.refresh();
+            context.state().ActiveInterface = aiNone;
+            OnScreen::setProtocolEnabled(context, true);
+            context.log(QStringLiteral("Wi-Fi connection not found"));
+            context.log(Texts::checkSettingsAndTryAgain());
+            context.logBlank();
+            OnScreen::clearStatus(context);
+            OnScreen::refresh(context);
         }
     }
-    host.EnableButtons();
+    OnScreen::EnableButtons(context);
     return outcome;
 }
 
 } // namespace
 
-OperationOutcome RunTestCom(OperationHost &host)
+OperationOutcome RunTestCom(OperationContext &context)
 {
-    const OperationGuard guard(host);
+    const OperationGuard guard(context);
     if (!guard.entered())
         return OperationOutcome::Refused;
 
-    host.DisableButtons();
-    const int port = GetComPortNumber(host.portText());
-    host.clearLog();
-    host.log(QStringLiteral("Testing COM") + QString::number(port));
-    host.logBlank();
-    host.clearStatus();
-    host.refresh();
+    OnScreen::DisableButtons(context);
+    const int port = GetComPortNumber(context.portText());
+    OnScreen::clearLog(context);
+    context.log(QStringLiteral("Testing COM") + QString::number(port));
+    context.logBlank();
+    OnScreen::clearStatus(context);
+    OnScreen::refresh(context);
 
-    host.link().SerialString(port, CmdPreamble, SerialPreambleRetries);
-    host.wait(100);
+    context.link().SerialString(port, CmdPreamble, SerialPreambleRetries);
+    context.wait(100);
     OperationOutcome outcome = OperationOutcome::NotFound;
     // Not a slip: Test COMx tries a failed probe once more (each probe already
     // retries inside the exchange) before it reports the device missing.
-    if (host.link().IsSerialActive(port) || host.link().IsSerialActive(port)) {
-        outcome = serialFound(host, port);
-        host.refresh();
+    if (context.link().IsSerialActive(port) || context.link().IsSerialActive(port)) {
+        outcome = serialFound(context, port);
+        OnScreen::refresh(context);
     } else {
-        host.state().ActiveInterface = aiNone;
-        host.setProtocolEnabled(true);
-        host.log(QStringLiteral("Device not found"));
-        host.logBlank();
-        host.clearStatus();
-        host.refresh();
+        context.state().ActiveInterface = aiNone;
+        OnScreen::setProtocolEnabled(context, true);
+        context.log(QStringLiteral("Device not found"));
+        context.logBlank();
+        OnScreen::clearStatus(context);
+        OnScreen::refresh(context);
     }
-    host.EnableButtons();
-    return EndedAs(host.state(), outcome);
+    OnScreen::EnableButtons(context);
+    return EndedAs(context.state(), outcome);
 }
 
-OperationOutcome RunTestWiFi(OperationHost &host)
+OperationOutcome RunTestWiFi(OperationContext &context)
 {
-    const OperationGuard guard(host);
+    const OperationGuard guard(context);
     if (!guard.entered())
         return OperationOutcome::Refused;
-    return EndedAs(host.state(), testWiFi(host));
+    return EndedAs(context.state(), testWiFi(context));
 }
 
-OperationOutcome RunTestAll(OperationHost &host)
+OperationOutcome RunTestAll(OperationContext &context)
 {
-    const OperationGuard guard(host);
+    const OperationGuard guard(context);
     if (!guard.entered())
         return OperationOutcome::Refused;
 
-    host.DisableButtons();
-    host.clearStatus();
-    host.clearLog();
-    const OperationOutcome wifi = testWiFi(host);
+    OnScreen::DisableButtons(context);
+    OnScreen::clearStatus(context);
+    OnScreen::clearLog(context);
+    const OperationOutcome wifi = testWiFi(context);
 
-    host.DisableButtons();
-    host.log(QStringLiteral("Testing COM ports..."));
-    host.logBlank();
-    host.refresh();
+    OnScreen::DisableButtons(context);
+    context.log(QStringLiteral("Testing COM ports..."));
+    context.logBlank();
+    OnScreen::refresh(context);
 
     int found = 0;
-    const QStringList ports = host.portList();
+    const QStringList ports = context.portList();
     for (const QString &entry : ports) {
         const int port = GetComPortNumber(entry);
-        host.log(QStringLiteral("Testing COM") + QString::number(port));
-        host.logBlank();
-        if (host.link().IsSerialActive(port))
+        context.log(QStringLiteral("Testing COM") + QString::number(port));
+        context.logBlank();
+        if (context.link().IsSerialActive(port))
             found = port; // a later port that answers wins
     }
 
     // A serial port that answers wins over Wi-Fi found before.
     OperationOutcome outcome = wifi;
     if (found != 0) {
-        outcome = serialFound(host, found);
-        host.setPortText(QStringLiteral("COM") + QString::number(found));
+        outcome = serialFound(context, found);
+        context.setPortText(QStringLiteral("COM") + QString::number(found));
     } else {
-        host.setProtocolEnabled(true);
-        host.log(QStringLiteral("No active serial connection"));
-        host.logBlank();
+        OnScreen::setProtocolEnabled(context, true);
+        context.log(QStringLiteral("No active serial connection"));
+        context.logBlank();
     }
-    host.EnableButtons();
-    return EndedAs(host.state(), outcome);
+    OnScreen::EnableButtons(context);
+    return EndedAs(context.state(), outcome);
 }

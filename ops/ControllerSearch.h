@@ -2,10 +2,10 @@
 
 #include "ops/OperationOutcome.h"
 
-class OperationHost;
+class OperationContext;
 
 // Where the controller answers: the settings dialog's three link tests (Test
 // COMx, Test Wi-Fi, Test All).
-OperationOutcome RunTestCom(OperationHost &host);
-OperationOutcome RunTestWiFi(OperationHost &host);
-OperationOutcome RunTestAll(OperationHost &host);
+OperationOutcome RunTestCom(OperationContext &context);
+OperationOutcome RunTestWiFi(OperationContext &context);
+OperationOutcome RunTestAll(OperationContext &context);

@@ -3,8 +3,9 @@
 #include "host/ComPortNumber.h"
 #include "link/Commands.h"
 #include "ops/AnswerReport.h"
+#include "ops/OnScreen.h"
+#include "ops/OperationContext.h"
 #include "ops/OperationGuard.h"
-#include "ops/OperationHost.h"
 #include "ops/ProtocolSwap.h"
 #include "ops/Texts.h"
 
@@ -12,134 +13,136 @@ namespace {
 
 constexpr int AfterSwitchPauseMs = 1000;
 
-OperationOutcome switchToWiFi(OperationHost &host)
+OperationOutcome switchToWiFi(OperationContext &context)
 {
-    if (!host.confirm(QStringLiteral("Switch interface from Serial to Wi-Fi?")))
+    if (!context.confirm(QStringLiteral("Switch interface from Serial to Wi-Fi?")))
         return OperationOutcome::Declined;
-    host.DisableButtons();
-    const OperationOutcome outcome = RunActivateWiFi(host);
+    OnScreen::DisableButtons(context);
+    const OperationOutcome outcome = RunActivateWiFi(context);
     if (outcome == OperationOutcome::OnWiFi) {
-        host.wait(AfterSwitchPauseMs);
-        host.link().TCPString(CmdPreamble, AfterSwitchPreambleRetries);
-        host.link().UDPString(CmdPreamble, AfterSwitchPreambleRetries);
+        context.wait(AfterSwitchPauseMs);
+        context.link().TCPString(CmdPreamble, AfterSwitchPreambleRetries);
+        context.link().UDPString(CmdPreamble, AfterSwitchPreambleRetries);
     }
-    host.EnableButtons();
+    OnScreen::EnableButtons(context);
     return outcome;
 }
 
-OperationOutcome switchToSerial(OperationHost &host, int port)
+OperationOutcome switchToSerial(OperationContext &context, int port)
 {
-    if (!host.confirm(QStringLiteral("Switch interface from Wi-Fi to Serial?")))
+    if (!context.confirm(QStringLiteral("Switch interface from Wi-Fi to Serial?")))
         return OperationOutcome::Declined;
-    host.DisableButtons();
+    OnScreen::DisableButtons(context);
     // An Arvik-60 with no protocol selected is not told to switch at all.
     OperationOutcome outcome = OperationOutcome::NoProtocol;
-    if (host.arvik60()) {
-        if (host.protocolIndex() == 0)
-            outcome = RunActivateSerialFromTcp(host);
-        else if (host.protocolIndex() == 1)
-            outcome = RunActivateSerialFromUdp(host);
+    if (context.arvik60()) {
+        if (context.protocolIndex() == 0)
+            outcome = RunActivateSerialFromTcp(context);
+        else if (context.protocolIndex() == 1)
+            outcome = RunActivateSerialFromUdp(context);
     } else {
-        outcome = RunActivateSerialFromTcp(host);
+        outcome = RunActivateSerialFromTcp(context);
     }
     if (outcome == OperationOutcome::OnSerial)
-        host.setProtocolEnabled(false);
-    host.wait(AfterSwitchPauseMs);
+        OnScreen::setProtocolEnabled(context, false);
+    context.wait(AfterSwitchPauseMs);
     // The port read before the switch, whether or not the switch succeeded.
-    host.link().SerialString(port, CmdPreamble, AfterSwitchPreambleRetries);
-    host.EnableButtons();
+    context.link().SerialString(port, CmdPreamble, AfterSwitchPreambleRetries);
+    OnScreen::EnableButtons(context);
     return outcome;
 }
 
 // Over a network link to serial: the reply must hold accepted.
-OperationOutcome activateSerialOver(OperationHost &host, const QString &reply,
+OperationOutcome activateSerialOver(OperationContext &context, const QString &reply,
                                     const QString &accepted)
 {
     if (ReplyContains(reply, accepted)) {
-        host.state().ActiveInterface = aiSerial;
-        host.setProtocolEnabled(false);
-        const int port = GetComPortNumber(host.portText());
-        ReportAnswerOn(host, OperationOutcome::OnSerial, port);
-        host.refresh();
+        context.state().ActiveInterface = aiSerial;
+        OnScreen::setProtocolEnabled(context, false);
+        const int port = GetComPortNumber(context.portText());
+        ReportAnswerOn(context, OperationOutcome::OnSerial, port);
+        OnScreen::refresh(context);
         return OperationOutcome::OnSerial;
     }
-    host.state().ActiveInterface = aiNone;
-    host.setProtocolEnabled(true);
-    host.log(Texts::checkSettingsAndTryAgain());
-    host.log(Texts::clickTestComs());
-    host.logBlank();
-    host.clearStatus();
-    host.refresh();
+    context.state().ActiveInterface = aiNone;
+    OnScreen::setProtocolEnabled(context, true);
+    context.log(Texts::checkSettingsAndTryAgain());
+    context.log(Texts::clickTestComs());
+    context.logBlank();
+    OnScreen::clearStatus(context);
+    OnScreen::refresh(context);
     return OperationOutcome::NotFound;
 }
 
-void reportSwitchingToSerial(OperationHost &host)
+void reportSwitchingToSerial(OperationContext &context)
 {
-    host.clearLog();
-    host.log(QStringLiteral("Switching to Serial interface..."));
-    host.logBlank();
-    host.clearStatus();
-    host.refresh();
+    OnScreen::clearLog(context);
+    context.log(QStringLiteral("Switching to Serial interface..."));
+    context.logBlank();
+    OnScreen::clearStatus(context);
+    OnScreen::refresh(context);
 }
 
 } // namespace
 
-OperationOutcome RunSwitch(OperationHost &host)
+OperationOutcome RunSwitch(OperationContext &context)
 {
-    SharedState &state = host.state();
-    const OperationGuard guard(host);
+    SharedState &state = context.state();
+    const OperationGuard guard(context);
     if (!guard.entered())
         return OperationOutcome::Refused;
 
-    if (state.ProtocolTouched && host.arvik60()) {
+    if (state.ProtocolTouched && context.arvik60()) {
         state.ProtocolTouched = false;
-        return RunProtocolSwap(host);
+        return RunProtocolSwap(context);
     }
-    const int port = GetComPortNumber(host.portText());
+    const int port = GetComPortNumber(context.portText());
     if (state.ActiveInterface == aiSerial)
-        return EndedAs(state, switchToWiFi(host));
-    return EndedAs(state, switchToSerial(host, port));
+        return EndedAs(state, switchToWiFi(context));
+    return EndedAs(state, switchToSerial(context, port));
 }
 
-OperationOutcome RunActivateWiFi(OperationHost &host)
+OperationOutcome RunActivateWiFi(OperationContext &context)
 {
-    const int port = GetComPortNumber(host.portText());
-    host.clearLog();
-    host.log(QStringLiteral("Switching to Wi-Fi..."));
-    host.logBlank();
-    host.clearStatus();
-    host.refresh();
+    const int port = GetComPortNumber(context.portText());
+    OnScreen::clearLog(context);
+    context.log(QStringLiteral("Switching to Wi-Fi..."));
+    context.logBlank();
+    OnScreen::clearStatus(context);
+    OnScreen::refresh(context);
 
-    const QString reply = host.link().SerialString(port, CmdSwitchInterface, SwitchRetries);
+    const QString reply = context.link().SerialString(port, CmdSwitchInterface, SwitchRetries);
     if (ReplyContains(reply, ReplySerialToWiFi)) {
-        host.state().ActiveInterface = aiWiFi;
-        host.setProtocolEnabled(true);
-        host.log(QStringLiteral("Wi-Fi interface active"));
-        host.logBlank();
-        host.clearStatus();
-        host.refresh();
-        return EndedAs(host.state(), OperationOutcome::OnWiFi);
+        context.state().ActiveInterface = aiWiFi;
+        OnScreen::setProtocolEnabled(context, true);
+        context.log(QStringLiteral("Wi-Fi interface active"));
+        context.logBlank();
+        OnScreen::clearStatus(context);
+        OnScreen::refresh(context);
+        return EndedAs(context.state(), OperationOutcome::OnWiFi);
     }
-    host.state().ActiveInterface = aiNone;
-    host.setProtocolEnabled(true);
-    host.log(Texts::clickTestWiFi());
-    host.logBlank();
-    return EndedAs(host.state(), OperationOutcome::NotFound);
+    context.state().ActiveInterface = aiNone;
+    OnScreen::setProtocolEnabled(context, true);
+    context.log(Texts::clickTestWiFi());
+    context.logBlank();
+    return EndedAs(context.state(), OperationOutcome::NotFound);
 }
 
-OperationOutcome RunActivateSerialFromTcp(OperationHost &host)
+OperationOutcome RunActivateSerialFromTcp(OperationContext &context)
 {
-    reportSwitchingToSerial(host);
-    return EndedAs(host.state(), activateSerialOver(
-                                     host, host.link().TCPString(CmdSwitchInterface, SwitchRetries),
-                                     ReplyTcpToSerial));
+    reportSwitchingToSerial(context);
+    return EndedAs(context.state(),
+                   activateSerialOver(context,
+                                      context.link().TCPString(CmdSwitchInterface, SwitchRetries),
+                                      ReplyTcpToSerial));
 }
 
-OperationOutcome RunActivateSerialFromUdp(OperationHost &host)
+OperationOutcome RunActivateSerialFromUdp(OperationContext &context)
 {
     // A UDP reply keeps its end mark.
-    reportSwitchingToSerial(host);
-    return EndedAs(host.state(), activateSerialOver(
-                                     host, host.link().UDPString(CmdSwitchInterface, SwitchRetries),
-                                     ReplyUdpToSerial));
+    reportSwitchingToSerial(context);
+    return EndedAs(context.state(),
+                   activateSerialOver(context,
+                                      context.link().UDPString(CmdSwitchInterface, SwitchRetries),
+                                      ReplyUdpToSerial));
 }

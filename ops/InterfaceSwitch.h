@@ -2,14 +2,14 @@
 
 #include "ops/OperationOutcome.h"
 
-class OperationHost;
+class OperationContext;
 
 // The Switch command: an interface switch after confirmation, or the protocol
 // swap right after the protocol selector was used on an Arvik-60 controller.
-OperationOutcome RunSwitch(OperationHost &host);
+OperationOutcome RunSwitch(OperationContext &context);
 
 // The switching steps: over serial to Wi-Fi (OnWiFi or NotFound), over TCP or
 // UDP to serial (OnSerial or NotFound).
-OperationOutcome RunActivateWiFi(OperationHost &host);
-OperationOutcome RunActivateSerialFromTcp(OperationHost &host);
-OperationOutcome RunActivateSerialFromUdp(OperationHost &host);
+OperationOutcome RunActivateWiFi(OperationContext &context);
+OperationOutcome RunActivateSerialFromTcp(OperationContext &context);
+OperationOutcome RunActivateSerialFromUdp(OperationContext &context);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ops/OnScreen.h"
+#include "ops/OperationContext.h"
 #include "ops/OperationFeedback.h"
-#include "ops/OperationHost.h"
 #include "ops/OperationOutcome.h"
 #include "ops/OpsLog.h"
 #include "ops/SharedState.h"
@@ -14,11 +15,11 @@ class OperationGuard
 public:
     // At the end the log also says why a serial device could not be opened,
     // when the user can do something about it.
-    explicit OperationGuard(OperationHost &host)
-        : m_host(host), m_state(host.state()), m_entered(!m_state.OperationRunning)
+    explicit OperationGuard(OperationContext &context)
+        : m_context(context), m_state(context.state()), m_entered(!m_state.OperationRunning)
     {
         if (m_entered) {
-            m_host.link().takeLinkNotes(); // only what this operation meets
+            m_context.link().takeLinkNotes(); // only what this operation meets
             m_state.OperationRunning = true;
             if (m_state.Feedback)
                 m_state.Feedback->operationStarted();
@@ -32,11 +33,11 @@ public:
     {
         if (!m_entered)
             return;
-        const QStringList notes = m_host.link().takeLinkNotes();
+        const QStringList notes = m_context.link().takeLinkNotes();
         for (const QString &note : notes)
-            m_host.log(note);
+            m_context.log(note);
         if (!notes.isEmpty())
-            m_host.refresh();
+            OnScreen::refresh(m_context);
         m_state.OperationRunning = false;
         if (m_state.Feedback)
             m_state.Feedback->operationEnded();
@@ -48,15 +49,15 @@ public:
     bool entered() const { return m_entered; }
 
 private:
-    OperationHost &m_host;
+    OperationContext &m_context;
     SharedState &m_state;
     bool m_entered;
 };
 
 // Runs one step of an operation (a switching step, the swap) under the guard,
 // as the commands that contain it do; Refused while another operation runs.
-template <typename Step> OperationOutcome RunGuarded(OperationHost &host, Step step)
+template <typename Step> OperationOutcome RunGuarded(OperationContext &context, Step step)
 {
-    const OperationGuard guard(host);
-    return guard.entered() ? step(host) : OperationOutcome::Refused;
+    const OperationGuard guard(context);
+    return guard.entered() ? step(context) : OperationOutcome::Refused;
 }

@@ -1,7 +1,8 @@
 #include "ops/ProtocolSwap.h"
 
 #include "link/Commands.h"
-#include "ops/OperationHost.h"
+#include "ops/OnScreen.h"
+#include "ops/OperationContext.h"
 #include "ops/OperationOutcome.h"
 #include "ops/Texts.h"
 
@@ -36,49 +37,49 @@ SwapDirection directionFor(int wantedIndex)
 
 } // namespace
 
-OperationOutcome RunProtocolSwap(OperationHost &host)
+OperationOutcome RunProtocolSwap(OperationContext &context)
 {
-    const int wanted = host.protocolIndex();
+    const int wanted = context.protocolIndex();
     if (wanted != 0 && wanted != 1)
         return OperationOutcome::NoProtocol;
     const SwapDirection direction = directionFor(wanted);
-    if (!host.confirm(direction.question))
-        return EndedAs(host.state(), OperationOutcome::Declined);
+    if (!context.confirm(direction.question))
+        return EndedAs(context.state(), OperationOutcome::Declined);
 
-    host.DisableButtons();
-    host.clearStatus();
-    host.clearLog();
-    host.refresh();
+    OnScreen::DisableButtons(context);
+    OnScreen::clearStatus(context);
+    OnScreen::clearLog(context);
+    OnScreen::refresh(context);
     OperationOutcome outcome = OperationOutcome::NotFound;
     try {
         const auto send = [&] {
-            return direction.overTcp ? host.link().TCPString(CmdSwitchProtocol, SwitchRetries)
-                                     : host.link().UDPString(CmdSwitchProtocol, SwitchRetries);
+            return direction.overTcp ? context.link().TCPString(CmdSwitchProtocol, SwitchRetries)
+                                     : context.link().UDPString(CmdSwitchProtocol, SwitchRetries);
         };
         QString reply = send();
         if (!ReplyContains(reply, direction.accepted))
             reply = send();
         if (ReplyContains(reply, direction.accepted)) {
-            host.setProtocolIndex(direction.index);
-            host.setProtocolTip(direction.tooltip);
-            host.clearLog();
-            host.log(direction.activeText);
-            host.logBlank();
-            host.setStatus(direction.activeText);
-            host.refresh();
+            context.setProtocolIndex(direction.index);
+            OnScreen::setProtocolTip(context, direction.tooltip);
+            OnScreen::clearLog(context);
+            context.log(direction.activeText);
+            context.logBlank();
+            OnScreen::setStatus(context, direction.activeText);
+            OnScreen::refresh(context);
             outcome = direction.index == 0 ? OperationOutcome::OnTcp : OperationOutcome::OnUdp;
         } else {
-            host.log(Texts::checkSettingsAndTryAgain());
-            host.log(Texts::clickTestWiFi());
-            host.clearStatus();
-            host.refresh();
+            context.log(Texts::checkSettingsAndTryAgain());
+            context.log(Texts::clickTestWiFi());
+            OnScreen::clearStatus(context);
+            OnScreen::refresh(context);
         }
     } catch (...) {
         // The exchanges catch their own port and network errors, so what could
-        // land here is a failure in the host's reporting (an allocation, a
+        // land here is a failure in the context's reporting (an allocation, a
         // window call). It is dropped, as the swap always dropped its errors, so
         // that the busy state below still ends and the buttons come back.
     }
-    host.EnableButtons();
-    return EndedAs(host.state(), outcome);
+    OnScreen::EnableButtons(context);
+    return EndedAs(context.state(), outcome);
 }

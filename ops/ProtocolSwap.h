@@ -2,7 +2,7 @@
 
 #include "ops/OperationOutcome.h"
 
-class OperationHost;
+class OperationContext;
 
 // Tells an Arvik-60 controller to change its Wi-Fi protocol to the one selected.
-OperationOutcome RunProtocolSwap(OperationHost &host);
+OperationOutcome RunProtocolSwap(OperationContext &context);

@@ -19,7 +19,4 @@ struct SharedState
 
     // Raised when the program is ending, so that a waiting exchange ends at once.
     StopFlag Closing;
-    // The end was asked for from outside (a termination signal, a logout): a
-    // failed last save is written to the error output instead of a message box.
-    bool EndRequestedBySystem = false;
 };

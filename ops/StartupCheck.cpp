@@ -3,109 +3,110 @@
 #include "host/ComPortNumber.h"
 #include "host/SsidText.h"
 #include "ops/AnswerReport.h"
+#include "ops/OnScreen.h"
+#include "ops/OperationContext.h"
 #include "ops/OperationGuard.h"
-#include "ops/OperationHost.h"
 #include "ops/Texts.h"
 
 namespace {
 
-OperationOutcome checkRememberedWiFi(OperationHost &host)
+OperationOutcome checkRememberedWiFi(OperationContext &context)
 {
-    host.log(QStringLiteral("Zorvex was previously connected to the "));
-    host.log(QStringLiteral("WiFi interface"));
-    host.logBlank();
-    host.refresh();
-    if (!host.autoscan())
+    context.log(QStringLiteral("Zorvex was previously connected to the "));
+    context.log(QStringLiteral("WiFi interface"));
+    context.logBlank();
+    OnScreen::refresh(context);
+    if (!context.autoscan())
         return OperationOutcome::NotChecked;
 
-    if (host.link().IsWifiActiveTCP()) {
-        host.setProtocolIndex(0);
-        ReportAnswerOn(host, OperationOutcome::OnTcp);
-        host.refresh();
+    if (context.link().IsWifiActiveTCP()) {
+        context.setProtocolIndex(0);
+        ReportAnswerOn(context, OperationOutcome::OnTcp);
+        OnScreen::refresh(context);
         return OperationOutcome::OnTcp;
     }
-    if (host.arvik60() && host.link().IsWifiActiveUDP()) {
-        host.setProtocolIndex(1);
-        ReportAnswerOn(host, OperationOutcome::OnUdp);
-        host.refresh();
+    if (context.arvik60() && context.link().IsWifiActiveUDP()) {
+        context.setProtocolIndex(1);
+        ReportAnswerOn(context, OperationOutcome::OnUdp);
+        OnScreen::refresh(context);
         return OperationOutcome::OnUdp;
     }
-    host.log(Texts::notActive());
-    host.log(Texts::checkSettings());
-    host.clearStatus();
-    host.refresh();
-    host.showSettings();
+    context.log(Texts::notActive());
+    context.log(Texts::checkSettings());
+    OnScreen::clearStatus(context);
+    OnScreen::refresh(context);
+    OnScreen::showSettings(context);
     return OperationOutcome::NotFound;
 }
 
-OperationOutcome checkRememberedSerial(OperationHost &host)
+OperationOutcome checkRememberedSerial(OperationContext &context)
 {
-    host.setProtocolEnabled(false);
-    const int port = GetComPortNumber(host.portText());
-    host.log(QStringLiteral("Zorvex was previously connected to the"));
-    host.log(QStringLiteral("Serial interface on COM") + QString::number(port));
-    host.logBlank();
-    host.refresh();
-    if (!host.autoscan())
+    OnScreen::setProtocolEnabled(context, false);
+    const int port = GetComPortNumber(context.portText());
+    context.log(QStringLiteral("Zorvex was previously connected to the"));
+    context.log(QStringLiteral("Serial interface on COM") + QString::number(port));
+    context.logBlank();
+    OnScreen::refresh(context);
+    if (!context.autoscan())
         return OperationOutcome::NotChecked;
 
-    if (host.link().IsSerialActive(port)) {
-        ReportAnswerOn(host, OperationOutcome::OnSerial, port);
-        host.refresh();
+    if (context.link().IsSerialActive(port)) {
+        ReportAnswerOn(context, OperationOutcome::OnSerial, port);
+        OnScreen::refresh(context);
         return OperationOutcome::OnSerial;
     }
-    host.setProtocolEnabled(true);
-    host.log(Texts::notActive());
-    host.log(Texts::checkSettings());
-    host.clearStatus();
-    host.refresh();
-    host.focusSettings();
-    host.showSettings();
+    OnScreen::setProtocolEnabled(context, true);
+    context.log(Texts::notActive());
+    context.log(Texts::checkSettings());
+    OnScreen::clearStatus(context);
+    OnScreen::refresh(context);
+    OnScreen::focusSettings(context);
+    OnScreen::showSettings(context);
     return OperationOutcome::NotFound;
 }
 
-OperationOutcome noRecord(OperationHost &host)
+OperationOutcome noRecord(OperationContext &context)
 {
-    host.log(QStringLiteral("No record of previous configuration being saved."));
-    host.log(Texts::checkSettings());
-    host.logBlank();
-    host.refresh();
-    host.showSettings();
+    context.log(QStringLiteral("No record of previous configuration being saved."));
+    context.log(Texts::checkSettings());
+    context.logBlank();
+    OnScreen::refresh(context);
+    OnScreen::showSettings(context);
     return OperationOutcome::NoRecord;
 }
 
 } // namespace
 
-OperationOutcome RunStartupCheck(OperationHost &host)
+OperationOutcome RunStartupCheck(OperationContext &context)
 {
-    SharedState &state = host.state();
-    const OperationGuard guard(host);
+    SharedState &state = context.state();
+    const OperationGuard guard(context);
     if (!guard.entered())
         return OperationOutcome::Refused;
 
-    const QString network = host.GetNetworkSSID();
+    const QString network = context.GetNetworkSSID();
     if (network.isEmpty()) {
-        host.inform(QStringLiteral("Connect to Zorvex Wi-Fi network"));
-        host.endProgram();
+        context.inform(QStringLiteral("Connect to Zorvex Wi-Fi network"));
+        OnScreen::endProgram(context);
         return OperationOutcome::NoNetwork;
     }
 
-    host.setProtocolEnabled(true);
-    host.clearLog();
-    host.log(QStringLiteral("Connected to ") + SsidForDisplay(network));
-    host.logBlank();
-    host.refresh();
+    OnScreen::setProtocolEnabled(context, true);
+    OnScreen::clearLog(context);
+    context.log(QStringLiteral("Connected to ") + SsidForDisplay(network));
+    context.logBlank();
+    OnScreen::refresh(context);
 
     OperationOutcome outcome = OperationOutcome::NoRecord;
     switch (state.ActiveInterface) {
     case aiNone:
-        outcome = noRecord(host);
+        outcome = noRecord(context);
         break;
     case aiWiFi:
-        outcome = checkRememberedWiFi(host);
+        outcome = checkRememberedWiFi(context);
         break;
     case aiSerial:
-        outcome = checkRememberedSerial(host);
+        outcome = checkRememberedSerial(context);
         break;
     }
     return EndedAs(state, outcome);

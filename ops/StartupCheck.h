@@ -2,7 +2,7 @@
 
 #include "ops/OperationOutcome.h"
 
-class OperationHost;
+class OperationContext;
 
 // The check of the remembered link when the main window is first shown.
-OperationOutcome RunStartupCheck(OperationHost &host);
+OperationOutcome RunStartupCheck(OperationContext &context);

@@ -2,45 +2,46 @@
 
 #include "host/ComPortNumber.h"
 #include "link/Commands.h"
+#include "ops/OnScreen.h"
+#include "ops/OperationContext.h"
 #include "ops/OperationGuard.h"
-#include "ops/OperationHost.h"
 #include "ops/OperationOutcome.h"
 #include "ops/Texts.h"
 
-OperationOutcome RunWifiReset(OperationHost &host)
+OperationOutcome RunWifiReset(OperationContext &context)
 {
-    SharedState &state = host.state();
-    const OperationGuard guard(host);
+    SharedState &state = context.state();
+    const OperationGuard guard(context);
     if (!guard.entered())
         return OperationOutcome::Refused;
-    if (!host.confirm(QStringLiteral("Reset Wi-Fi controller?")))
+    if (!context.confirm(QStringLiteral("Reset Wi-Fi controller?")))
         return EndedAs(state, OperationOutcome::Declined);
 
-    host.DisableButtons();
-    host.clearLog();
-    host.log(QStringLiteral("Resetting Zorvex Wi-Fi controller"));
-    host.logBlank();
+    OnScreen::DisableButtons(context);
+    OnScreen::clearLog(context);
+    context.log(QStringLiteral("Resetting Zorvex Wi-Fi controller"));
+    context.logBlank();
 
-    const int port = GetComPortNumber(host.portText());
+    const int port = GetComPortNumber(context.portText());
     QString reply;
     if (state.ActiveInterface == aiSerial)
-        reply = host.link().SerialString(port, CmdResetWiFi, SwitchRetries);
-    else if (host.link().IsWifiActiveTCP())
-        reply = host.link().TCPString(CmdResetWiFi, SwitchRetries);
-    else if (host.arvik60() && host.link().IsWifiActiveUDP())
-        reply = host.link().UDPString(CmdResetWiFi, SwitchRetries);
+        reply = context.link().SerialString(port, CmdResetWiFi, SwitchRetries);
+    else if (context.link().IsWifiActiveTCP())
+        reply = context.link().TCPString(CmdResetWiFi, SwitchRetries);
+    else if (context.arvik60() && context.link().IsWifiActiveUDP())
+        reply = context.link().UDPString(CmdResetWiFi, SwitchRetries);
 
-    host.clearLog();
+    OnScreen::clearLog(context);
     const bool reset = ReplyContains(reply, ReplyReset);
     if (reset) {
-        host.setProtocolEnabled(true);
-        host.log(QStringLiteral("Zorvex Wi-Fi controller reset."));
+        OnScreen::setProtocolEnabled(context, true);
+        context.log(QStringLiteral("Zorvex Wi-Fi controller reset."));
     } else {
-        host.log(QStringLiteral("Reset operation failed!"));
+        context.log(QStringLiteral("Reset operation failed!"));
     }
-    host.log(Texts::clickTestAll());
-    host.logBlank();
-    host.refresh();
-    host.EnableButtons();
+    context.log(Texts::clickTestAll());
+    context.logBlank();
+    OnScreen::refresh(context);
+    OnScreen::EnableButtons(context);
     return EndedAs(state, reset ? OperationOutcome::Done : OperationOutcome::NotFound);
 }

@@ -2,7 +2,7 @@
 
 #include "ops/OperationOutcome.h"
 
-class OperationHost;
+class OperationContext;
 
 // Asks the controller to reset its Wi-Fi part over whichever link reaches it.
-OperationOutcome RunWifiReset(OperationHost &host);
+OperationOutcome RunWifiReset(OperationContext &context);

@@ -63,7 +63,7 @@ void TPictureLabel::resizeEvent(QResizeEvent *event)
         setPixmap(m_picture.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
-TAboutBox::TAboutBox(AppState &state, const HostServices &services, QWidget *parent)
+TAboutBox::TAboutBox(AppState &state, const PlatformServices &services, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/AppState.h"
-#include "ui/HostServices.h"
+#include "ui/PlatformServices.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -40,7 +40,8 @@ class TAboutBox : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TAboutBox(AppState &state, const HostServices &services, QWidget *parent = nullptr);
+    explicit TAboutBox(AppState &state, const PlatformServices &services,
+                       QWidget *parent = nullptr);
 
     QWidget *pHelpAbout = nullptr;
     TPictureLabel *zorvaicon = nullptr;
@@ -62,5 +63,5 @@ protected:
 
 private:
     AppState &m_state;
-    HostServices m_services;
+    PlatformServices m_services;
 };

@@ -24,4 +24,8 @@ struct AppState : SharedState
 
     QString IniFileName; // "Zorva.ini", set when the main window is created
     QString IniFilePath; // full path of the settings file
+
+    // The end was asked for from outside (a termination signal, a logout): a
+    // failed last save is written to the error output instead of a message box.
+    bool EndRequestedBySystem = false;
 };

@@ -16,8 +16,8 @@
 #include "ui/HelpViewer.h"
 #include "ui/SettingsForm.h"
 #include "ui/UiLog.h"
+#include "ui/WindowContext.h"
 #include "ui/WindowFonts.h"
-#include "ui/WindowOperationHost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,7 +45,7 @@ const QString kInitialProtocolTip = QStringLiteral("TCP (ASCOM)    UDP (Orbalin)
 
 } // namespace
 
-TMainForm::TMainForm(AppState &state, const HostServices &services, QWidget *parent)
+TMainForm::TMainForm(AppState &state, const PlatformServices &services, QWidget *parent)
     : QMainWindow(parent), m_state(state), m_services(services)
 {
     setObjectName(QStringLiteral("MainForm"));
@@ -279,8 +279,8 @@ void TMainForm::showEvent(QShowEvent *event)
 
 void TMainForm::FormShow()
 {
-    WindowOperationHost host(m_state, m_services);
-    RunStartupCheck(host);
+    WindowContext context(m_state, m_services);
+    RunStartupCheck(context);
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)
@@ -343,8 +343,8 @@ void TMainForm::MMEditSettingsClick()
 
 void TMainForm::bSwitchClick()
 {
-    WindowOperationHost host(m_state, m_services);
-    RunSwitch(host);
+    WindowContext context(m_state, m_services);
+    RunSwitch(context);
 }
 
 void TMainForm::MMEditSwitchClick()
@@ -367,8 +367,8 @@ void TMainForm::rgProtocolExit()
 
 void TMainForm::MMFileResetClick()
 {
-    WindowOperationHost host(m_state, m_services);
-    RunWifiReset(host);
+    WindowContext context(m_state, m_services);
+    RunWifiReset(context);
 }
 
 void TMainForm::MMFileExitClick()
@@ -416,24 +416,24 @@ void TMainForm::MMHelpAboutClick()
 
 void TMainForm::SwapWiFiProtocol()
 {
-    WindowOperationHost host(m_state, m_services);
-    RunGuarded(host, RunProtocolSwap);
+    WindowContext context(m_state, m_services);
+    RunGuarded(context, RunProtocolSwap);
 }
 
 bool TMainForm::ActivateWiFi()
 {
-    WindowOperationHost host(m_state, m_services);
-    return RunGuarded(host, RunActivateWiFi) == OperationOutcome::OnWiFi;
+    WindowContext context(m_state, m_services);
+    return RunGuarded(context, RunActivateWiFi) == OperationOutcome::OnWiFi;
 }
 
 bool TMainForm::ActivateSerialFromTPC()
 {
-    WindowOperationHost host(m_state, m_services);
-    return RunGuarded(host, RunActivateSerialFromTcp) == OperationOutcome::OnSerial;
+    WindowContext context(m_state, m_services);
+    return RunGuarded(context, RunActivateSerialFromTcp) == OperationOutcome::OnSerial;
 }
 
 bool TMainForm::ActivateSerialFromUDP()
 {
-    WindowOperationHost host(m_state, m_services);
-    return RunGuarded(host, RunActivateSerialFromUdp) == OperationOutcome::OnSerial;
+    WindowContext context(m_state, m_services);
+    return RunGuarded(context, RunActivateSerialFromUdp) == OperationOutcome::OnSerial;
 }

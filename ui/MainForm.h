@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/AppState.h"
-#include "ui/HostServices.h"
+#include "ui/PlatformServices.h"
 
 #include <QMainWindow>
 
@@ -21,19 +21,20 @@ class QWidget;
 
 // The main window: status line, Settings and Switch buttons, the Wi-Fi protocol
 // selector, the activity log and the menu. Operations report through the small
-// reporting methods below, by way of ui/WindowOperationHost.
+// reporting methods below, by way of ui/WindowContext.
 class TMainForm : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TMainForm(AppState &state, const HostServices &services, QWidget *parent = nullptr);
+    explicit TMainForm(AppState &state, const PlatformServices &services,
+                       QWidget *parent = nullptr);
     ~TMainForm() override;
 
     // What holds the operation lock while an operation runs, for the whole run.
     OperationLockHolder &LockHolder() { return *m_feedback; }
 
-    // Controls, named as the window's handlers and ui/WindowOperationHost use
-    // them; the operations see none of them, only OperationHost.
+    // Controls, named as the window's handlers and ui/WindowContext use
+    // them; the operations see none of them, only OperationContext.
     QWidget *pControls = nullptr;
     QLabel *lblActivePort = nullptr;
     QPushButton *bSettings = nullptr;
@@ -92,7 +93,7 @@ public:
     bool ActivateSerialFromUDP();
 
     AppState &State() { return m_state; }
-    const HostServices &Services() const { return m_services; }
+    const PlatformServices &Services() const { return m_services; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -106,7 +107,7 @@ private:
     bool focusMovesToAnotherControl(Qt::FocusReason reason) const;
 
     AppState &m_state;
-    HostServices m_services;
+    PlatformServices m_services;
     QButtonGroup *m_protocolButtons = nullptr;
     QRadioButton *m_tcpButton = nullptr;
     QRadioButton *m_udpButton = nullptr;

@@ -3,9 +3,7 @@
 #include "host/OperationLock.h"
 #include "ui/UiLog.h"
 #include "ui/UserPrompts.h"
-
-#include <QCursor>
-#include <QGuiApplication>
+#include "ui/WaitCursor.h"
 
 OperationLockHolder::OperationLockHolder(UserPrompts *prompts, const QString *iniFilePath)
     : m_prompts(prompts), m_iniFilePath(iniFilePath)
@@ -16,7 +14,7 @@ OperationLockHolder::~OperationLockHolder() = default;
 
 void OperationLockHolder::operationStarted()
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor::show();
     // The window never waits for the lock: a zorvexctl that holds it is a
     // script's business, and the window must answer at once. It only takes the
     // lock when free, so that zorvexctl waits for the window.
@@ -33,7 +31,7 @@ void OperationLockHolder::operationStarted()
 
 void OperationLockHolder::operationEnded()
 {
-    QGuiApplication::restoreOverrideCursor();
+    WaitCursor::hide();
     if (m_lock)
         m_lock->release();
     if (m_afterOperation)

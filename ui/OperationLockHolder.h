@@ -12,8 +12,8 @@ class UserPrompts;
 
 // Holds the operation lock beside the settings file while one of the window's
 // operations runs, so that zorvexctl waits for it. As the window's
-// OperationFeedback it also sets the wait cursor when an operation starts, and
-// beeps when a command is refused meanwhile.
+// OperationFeedback it also shows the wait cursor (ui/WaitCursor) while an
+// operation runs, and beeps when a command is refused meanwhile.
 class OperationLockHolder : public OperationFeedback
 {
 public:

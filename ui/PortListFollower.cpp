@@ -4,9 +4,9 @@
 #include "host/PortListSource.h"
 #include "host/SerialDevice.h"
 #include "ui/AppState.h"
-#include "ui/HostServices.h"
 #include "ui/MainForm.h"
 #include "ui/OperationLockHolder.h"
+#include "ui/PlatformServices.h"
 #include "ui/PortBoxRefill.h"
 #include "ui/SettingsForm.h"
 #include "ui/UiLog.h"
@@ -15,7 +15,7 @@
 #include <QEvent>
 
 PortListFollower::PortListFollower(TSettingsForm &form, AppState &state,
-                                   const HostServices &services)
+                                   const PlatformServices &services)
     : QObject(&form), m_form(form), m_state(state), m_services(services)
 {
     if (!m_services.makePortListChanges || !m_services.makePortList)

@@ -7,7 +7,7 @@
 class PortListChanges;
 class TSettingsForm;
 struct AppState;
-struct HostServices;
+struct PlatformServices;
 
 // Keeps the settings dialog's port list up to date while the dialog is shown:
 // when the system tells that serial devices came or went, the list is read
@@ -20,7 +20,7 @@ class PortListFollower : public QObject
     Q_OBJECT
 public:
     // Does nothing when the services cannot tell of changes.
-    PortListFollower(TSettingsForm &form, AppState &state, const HostServices &services);
+    PortListFollower(TSettingsForm &form, AppState &state, const PlatformServices &services);
     ~PortListFollower() override;
 
     // The change that came during an operation, now that it ended.
@@ -35,7 +35,7 @@ private:
 
     TSettingsForm &m_form;
     AppState &m_state;
-    const HostServices &m_services;
+    const PlatformServices &m_services;
     std::unique_ptr<PortListChanges> m_changes;
     bool m_held = false; // a change came while an operation ran
 };

@@ -5,7 +5,7 @@
 #include "ui/MainForm.h"
 #include "ui/SettingsForm.h"
 
-ProgramWindows::ProgramWindows(AppState &state, const HostServices &services) : m_state(state)
+ProgramWindows::ProgramWindows(AppState &state, const PlatformServices &services) : m_state(state)
 {
     m_main = std::make_unique<TMainForm>(state, services);
     state.MainForm = m_main.get();

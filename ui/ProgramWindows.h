@@ -3,7 +3,7 @@
 #include <memory>
 
 struct AppState;
-struct HostServices;
+struct PlatformServices;
 class TMainForm;
 class TSettingsForm;
 class TAboutBox;
@@ -16,7 +16,7 @@ class TAboutBox;
 class ProgramWindows
 {
 public:
-    ProgramWindows(AppState &state, const HostServices &services);
+    ProgramWindows(AppState &state, const PlatformServices &services);
     ~ProgramWindows();
     ProgramWindows(const ProgramWindows &) = delete;
     ProgramWindows &operator=(const ProgramWindows &) = delete;

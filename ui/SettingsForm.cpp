@@ -16,8 +16,9 @@
 #include "ui/PortListFollower.h"
 #include "ui/UiLog.h"
 #include "ui/UserPrompts.h"
+#include "ui/WaitCursor.h"
+#include "ui/WindowContext.h"
 #include "ui/WindowFonts.h"
-#include "ui/WindowOperationHost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,7 +73,7 @@ QPushButton *makeButton(const char *name, const QString &caption, QWidget *paren
 
 } // namespace
 
-TSettingsForm::TSettingsForm(AppState &state, const HostServices &services, QWidget *parent)
+TSettingsForm::TSettingsForm(AppState &state, const PlatformServices &services, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
@@ -293,10 +294,7 @@ void TSettingsForm::FormDestroy()
 
 void TSettingsForm::DisableButtons()
 {
-    if (QApplication::overrideCursor())
-        QApplication::changeOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor::show();
     for (QPushButton *button : {m_state.MainForm->bSwitch, bTestCOM, bTestCOMs, bTestWiFi}) {
         // A disabled button would hand its focus on to the next control, which
         // may be the protocol selector: losing the focus there counts as using it.
@@ -311,28 +309,27 @@ void TSettingsForm::EnableButtons()
     DelayMs(2500, &m_state.Closing);
     for (QPushButton *button : {m_state.MainForm->bSwitch, bTestCOM, bTestCOMs, bTestWiFi})
         button->setEnabled(true);
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    WaitCursor::hide();
 }
 
 // --- tests -------------------------------------------------------------------------
 
 void TSettingsForm::bTestCOMClick()
 {
-    WindowOperationHost host(m_state, m_services);
-    RunTestCom(host);
+    WindowContext context(m_state, m_services);
+    RunTestCom(context);
 }
 
 void TSettingsForm::bTestWiFiClick()
 {
-    WindowOperationHost host(m_state, m_services);
-    RunTestWiFi(host);
+    WindowContext context(m_state, m_services);
+    RunTestWiFi(context);
 }
 
 void TSettingsForm::bTestCOMsClick()
 {
-    WindowOperationHost host(m_state, m_services);
-    RunTestAll(host);
+    WindowContext context(m_state, m_services);
+    RunTestAll(context);
 }
 
 // --- link operations: the run's controller session -------------------------------

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/AppState.h"
-#include "ui/HostServices.h"
+#include "ui/PlatformServices.h"
 
 #include <QDialog>
 
@@ -24,7 +24,7 @@ class TSettingsForm : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TSettingsForm(AppState &state, const HostServices &services,
+    explicit TSettingsForm(AppState &state, const PlatformServices &services,
                            QWidget *parent = nullptr);
     ~TSettingsForm() override;
 
@@ -72,7 +72,7 @@ public:
     int GetComPortNumber(const QString &AText) const;
 
     AppState &State() { return m_state; }
-    const HostServices &Services() const { return m_services; }
+    const PlatformServices &Services() const { return m_services; }
 
     // Escape closes the dialog as its close box does, saving.
     void reject() override;
@@ -90,7 +90,7 @@ private:
     bool saveShowingErrors(QWidget *errorParent);
 
     AppState &m_state;
-    HostServices m_services;
+    PlatformServices m_services;
     bool m_destroyed = false;
     bool m_shownBefore = false;
 };

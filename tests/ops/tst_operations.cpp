@@ -1,4 +1,4 @@
-#include "RecordingHost.h"
+#include "RecordingContext.h"
 
 #include "ops/ControllerSearch.h"
 #include "ops/InterfaceSwitch.h"
@@ -14,12 +14,12 @@
 
 using Link = ScriptedController::Link;
 
-// One operation run on the recording host: the state before, the operation, and
+// One operation run on the recording context: the state before, the operation, and
 // everything it must have reported, asked, sent and changed.
 struct OperationRow
 {
     // Before.
-    std::function<OperationOutcome(OperationHost &)> run;
+    std::function<OperationOutcome(OperationContext &)> run;
     TActiveInterface active = aiSerial;
     bool touched = false;
     bool running = false; // another operation is still running
@@ -105,7 +105,7 @@ const QString tcpStatus = QStringLiteral("Wi-Fi interface active: TCP");
 const QString udpStatus = QStringLiteral("Wi-Fi interface active: UDP");
 const QStringList busyOnly = {"Disable", "Enable"};
 
-OperationRow row(const std::function<OperationOutcome(OperationHost &)> &run,
+OperationRow row(const std::function<OperationOutcome(OperationContext &)> &run,
                  TActiveInterface active)
 {
     OperationRow r;
@@ -115,7 +115,7 @@ OperationRow row(const std::function<OperationOutcome(OperationHost &)> &run,
     return r;
 }
 
-OperationRow swapRow(const std::function<OperationOutcome(OperationHost &)> &run,
+OperationRow swapRow(const std::function<OperationOutcome(OperationContext &)> &run,
                      TActiveInterface active)
 {
     OperationRow r = row(run, active);
@@ -123,59 +123,96 @@ OperationRow swapRow(const std::function<OperationOutcome(OperationHost &)> &run
     return r;
 }
 
+// The context as the row has it before the operation.
+void prepare(RecordingContext &context, const OperationRow &r)
+{
+    context.shared.ActiveInterface = r.active;
+    context.shared.ProtocolTouched = r.touched;
+    context.shared.OperationRunning = r.running;
+    if (r.closing)
+        context.shared.Closing.raise();
+    context.ssid = r.ssid;
+    context.port = r.port;
+    context.ports = r.ports;
+    context.autoscanChecked = r.autoscan;
+    context.arvik60Checked = r.arvik60;
+    context.index = r.index;
+    context.selectorEnabled = r.enabled;
+    context.answers = r.answers;
+    context.scripted.controller.where = r.where;
+    context.scripted.controller.comPorts = r.comPorts;
+    context.scripted.controller.silent = r.silent;
+}
+
+// Without a screen, as on a terminal, the operation does the same: the same
+// outcome, exchanges, questions and values. Nothing clears its log, which ends
+// with the lines the screen shows; of its busy state only the pauses remain.
+void checkWithoutScreen(const OperationRow &r, const RecordingContext &shown,
+                        OperationOutcome outcome)
+{
+    RecordingContext context;
+    prepare(context, r);
+    context.hasScreen = false;
+    QCOMPARE(r.run(context), outcome);
+    const qsizetype kept = context.logLines.size() - shown.logLines.size();
+    QVERIFY(kept >= 0);
+    QCOMPARE(context.logLines.mid(kept), shown.logLines);
+    QCOMPARE(context.scripted.exchanges, shown.scripted.exchanges);
+    QCOMPARE(context.questions, shown.questions);
+    QCOMPARE(context.messages, shown.messages);
+    QStringList pauses = shown.busy;
+    pauses.removeIf([](const QString &entry) { return !entry.startsWith(QLatin1String("wait ")); });
+    QCOMPARE(context.busy, pauses);
+    QCOMPARE(context.view, QStringList());
+    QCOMPARE(context.refreshes, 0);
+    QCOMPARE(context.status, QStringLiteral("Active Port"));
+    QCOMPARE(context.selectorEnabled, r.enabled);
+    QCOMPARE(int(context.shared.ActiveInterface), int(shown.shared.ActiveInterface));
+    QCOMPARE(context.index, shown.index);
+    QCOMPARE(context.port, shown.port);
+    QCOMPARE(context.shared.ProtocolTouched, shown.shared.ProtocolTouched);
+    QCOMPARE(context.feedback.events, shown.feedback.events);
+}
+
 } // namespace
 
 void TestOperations::runRow()
 {
     QFETCH(OperationRow, r);
-    RecordingHost host;
-    host.shared.ActiveInterface = r.active;
-    host.shared.ProtocolTouched = r.touched;
-    host.shared.OperationRunning = r.running;
-    if (r.closing)
-        host.shared.Closing.raise();
-    host.ssid = r.ssid;
-    host.port = r.port;
-    host.ports = r.ports;
-    host.autoscanChecked = r.autoscan;
-    host.arvik60Checked = r.arvik60;
-    host.index = r.index;
-    host.selectorEnabled = r.enabled;
-    host.answers = r.answers;
-    host.scripted.controller.where = r.where;
-    host.scripted.controller.comPorts = r.comPorts;
-    host.scripted.controller.silent = r.silent;
+    RecordingContext context;
+    prepare(context, r);
 
-    const OperationOutcome outcome = r.run(host);
+    const OperationOutcome outcome = r.run(context);
 
     QVERIFY2(r.outcome.has_value(), "the row does not say how the operation ends");
     QCOMPARE(outcome, *r.outcome);
-    QCOMPARE(host.logLines, r.log);
-    QCOMPARE(host.status, r.status);
-    QCOMPARE(int(host.shared.ActiveInterface), int(r.activeAfter));
-    QCOMPARE(host.scripted.exchanges, r.exchanges);
-    QCOMPARE(host.questions, r.questions);
-    QCOMPARE(host.busy, r.busy);
-    QCOMPARE(host.view, r.view);
-    QCOMPARE(host.messages, r.messages);
-    QCOMPARE(host.index, r.indexAfter.value_or(r.index));
-    QCOMPARE(host.selectorEnabled, r.enabledAfter.value_or(r.enabled));
-    QCOMPARE(host.port, r.portAfter.value_or(r.port));
+    QCOMPARE(context.logLines, r.log);
+    QCOMPARE(context.status, r.status);
+    QCOMPARE(int(context.shared.ActiveInterface), int(r.activeAfter));
+    QCOMPARE(context.scripted.exchanges, r.exchanges);
+    QCOMPARE(context.questions, r.questions);
+    QCOMPARE(context.busy, r.busy);
+    QCOMPARE(context.view, r.view);
+    QCOMPARE(context.messages, r.messages);
+    QCOMPARE(context.index, r.indexAfter.value_or(r.index));
+    QCOMPARE(context.selectorEnabled, r.enabledAfter.value_or(r.enabled));
+    QCOMPARE(context.port, r.portAfter.value_or(r.port));
     if (r.tipAfter)
-        QCOMPARE(host.tip, *r.tipAfter);
-    QCOMPARE(host.shared.ProtocolTouched, r.touchedAfter.value_or(r.touched));
-    QCOMPARE(int(host.scripted.controller.where), int(r.whereAfter.value_or(r.where)));
+        QCOMPARE(context.tip, *r.tipAfter);
+    QCOMPARE(context.shared.ProtocolTouched, r.touchedAfter.value_or(r.touched));
+    QCOMPARE(int(context.scripted.controller.where), int(r.whereAfter.value_or(r.where)));
     // Only the refused row leaves the other operation running.
-    QCOMPARE(host.shared.OperationRunning, r.running);
+    QCOMPARE(context.shared.OperationRunning, r.running);
     const QStringList feedback =
         r.running ? QStringList{"refused"} : QStringList{"started", "ended"};
-    QCOMPARE(host.feedback.events, r.feedback.value_or(feedback));
+    QCOMPARE(context.feedback.events, r.feedback.value_or(feedback));
+    checkWithoutScreen(r, context, outcome);
 }
 
 void TestOperations::startup_data()
 {
     QTest::addColumn<OperationRow>("r");
-    const auto run = [](OperationHost &h) { return RunStartupCheck(h); };
+    const auto run = [](OperationContext &c) { return RunStartupCheck(c); };
 
     OperationRow r = row(run, aiSerial);
     r.ssid.clear();
@@ -265,9 +302,9 @@ void TestOperations::startup_data()
 void TestOperations::linkTests_data()
 {
     QTest::addColumn<OperationRow>("r");
-    const auto testCom = [](OperationHost &h) { return RunTestCom(h); };
-    const auto testWiFi = [](OperationHost &h) { return RunTestWiFi(h); };
-    const auto testAll = [](OperationHost &h) { return RunTestAll(h); };
+    const auto testCom = [](OperationContext &c) { return RunTestCom(c); };
+    const auto testWiFi = [](OperationContext &c) { return RunTestWiFi(c); };
+    const auto testAll = [](OperationContext &c) { return RunTestAll(c); };
 
     OperationRow r = row(testCom, aiNone);
     r.where = Link::Serial;
@@ -411,8 +448,8 @@ void TestOperations::linkTests_data()
     r.outcome = OperationOutcome::Stopped;
     QTest::newRow("Test COMx: the program ends meanwhile, stopped rather than not found") << r;
 
-    const QList<std::pair<const char *, std::function<OperationOutcome(OperationHost &)>>> tests = {
-        {"Test COMx", testCom}, {"Test Wi-Fi", testWiFi}, {"Test All", testAll}};
+    const QList<std::pair<const char *, std::function<OperationOutcome(OperationContext &)>>>
+        tests = {{"Test COMx", testCom}, {"Test Wi-Fi", testWiFi}, {"Test All", testAll}};
     for (const auto &[name, run] : tests) {
         r = row(run, aiSerial);
         r.running = true;
@@ -426,7 +463,7 @@ void TestOperations::linkTests_data()
 void TestOperations::switching_data()
 {
     QTest::addColumn<OperationRow>("r");
-    const auto run = [](OperationHost &h) { return RunSwitch(h); };
+    const auto run = [](OperationContext &c) { return RunSwitch(c); };
     const QStringList toSerial = {"Switching to Serial interface...", ""};
     const QStringList serialFailed = {"Check Settings and try again",
                                       "Click on \"Test COMs\" button", ""};
@@ -546,7 +583,7 @@ void TestOperations::swap_data()
 {
     QTest::addColumn<OperationRow>("r");
     // The swap alone: the Switch command that runs it holds the one-operation rule.
-    const auto run = [](OperationHost &h) { return RunProtocolSwap(h); };
+    const auto run = [](OperationContext &c) { return RunProtocolSwap(c); };
     const QStringList failed = {"Check Settings and try again", "Click on \"Test Wi-Fi\" button"};
 
     OperationRow r = swapRow(run, aiWiFi);
@@ -610,7 +647,7 @@ void TestOperations::swap_data()
     QTest::newRow("nothing selected: nothing asked") << r;
 
     // The step on its own (the main window's SwapWiFiProtocol) keeps the rule.
-    r = row([](OperationHost &h) { return RunGuarded(h, RunProtocolSwap); }, aiWiFi);
+    r = row([](OperationContext &c) { return RunGuarded(c, RunProtocolSwap); }, aiWiFi);
     r.running = true;
     r.index = 1;
     r.where = Link::Tcp;
@@ -622,7 +659,7 @@ void TestOperations::swap_data()
 void TestOperations::reset_data()
 {
     QTest::addColumn<OperationRow>("r");
-    const auto run = [](OperationHost &h) { return RunWifiReset(h); };
+    const auto run = [](OperationContext &c) { return RunWifiReset(c); };
 
     OperationRow r = row(run, aiSerial);
     r.enabled = false;

@@ -6,7 +6,7 @@
 #include "host/NetworkNameSource.h"
 #include "ui/AppState.h"
 #include "ui/HelpViewer.h"
-#include "ui/HostServices.h"
+#include "ui/PlatformServices.h"
 #include "ui/ProgramWindows.h"
 #include "ui/UserPrompts.h"
 
@@ -84,7 +84,7 @@ public:
     FixedNetworkName name;
     ScriptedPrompts prompts;
     CountingHelp help;
-    HostServices services;
+    PlatformServices services;
 
     TMainForm *main() const { return m_windows ? m_windows->main() : nullptr; }
     TSettingsForm *settings() const { return m_windows ? m_windows->settings() : nullptr; }

@@ -1,4 +1,4 @@
-#include "cli/TerminalHost.h"
+#include "cli/TerminalContext.h"
 
 #include "cli/TerminalQuestion.h"
 #include "cli/TerminalText.h"
@@ -9,14 +9,14 @@
 #include <cstdio>
 #include <utility>
 
-TerminalHost::TerminalHost(Setup setup) : m_setup(std::move(setup))
+TerminalContext::TerminalContext(Setup setup) : m_setup(std::move(setup))
 {
     // As the dialog's fields: read at each exchange, so --host and --port count.
     m_session.readAddressFrom([this] { return m_fields.host; }, [this] { return m_fields.port; });
     m_session.setPortsDir(m_setup.portsDir);
 }
 
-void TerminalHost::load(const NetworkRecord &record)
+void TerminalContext::load(const NetworkRecord &record)
 {
     m_recordLoaded = true;
     m_fields = FieldsOfRecord(record);
@@ -25,21 +25,21 @@ void TerminalHost::load(const NetworkRecord &record)
         m_fields.portBox = portList().value(0); // the list's first entry, as the dialog selects it
 }
 
-NetworkSave TerminalHost::toSave() const
+NetworkSave TerminalContext::toSave() const
 {
     NetworkFields fields = m_fields;
     fields.active = m_state.ActiveInterface;
     return SaveOfFields(fields);
 }
 
-QString TerminalHost::GetNetworkSSID()
+QString TerminalContext::GetNetworkSSID()
 {
     if (m_setup.networkGiven || !m_setup.networkName)
         return m_setup.network;
     return m_setup.networkName->GetNetworkSSID();
 }
 
-void TerminalHost::log(const QString &line)
+void TerminalContext::log(const QString &line)
 {
     m_lines << line;
     if (m_setup.printLog) {
@@ -49,17 +49,17 @@ void TerminalHost::log(const QString &line)
     }
 }
 
-void TerminalHost::logBlank()
+void TerminalContext::logBlank()
 {
     log(QString());
 }
 
-void TerminalHost::wait(int ms)
+void TerminalContext::wait(int ms)
 {
     DelayMs(ms, &m_state.Closing);
 }
 
-bool TerminalHost::confirm(const QString &question)
+bool TerminalContext::confirm(const QString &question)
 {
     if (m_setup.assumeYes)
         return true;
@@ -70,12 +70,12 @@ bool TerminalHost::confirm(const QString &question)
     return !m_retakeLock || m_retakeLock();
 }
 
-void TerminalHost::inform(const QString &message)
+void TerminalContext::inform(const QString &message)
 {
     std::fprintf(stderr, "zorvexctl: %s\n", TerminalText(message).constData());
 }
 
-QStringList TerminalHost::portList()
+QStringList TerminalContext::portList()
 {
     if (!m_portListRead) {
         m_portListRead = true;

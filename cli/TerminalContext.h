@@ -3,7 +3,7 @@
 #include "host/NetworkFields.h"
 #include "host/NetworkRecord.h"
 #include "link/ControllerSession.h"
-#include "ops/OperationHost.h"
+#include "ops/OperationContext.h"
 
 #include <QStringList>
 
@@ -15,9 +15,10 @@ class PortListSource;
 // The operations' view of a terminal: log lines go to standard output as they
 // come (or are only kept, for --json), questions are asked on the terminal, and
 // the view values are held here, loaded from the network's record and saved
-// back exactly as the settings dialog does. There are no buttons and no
-// closing pause.
-class TerminalHost final : public OperationHost
+// back exactly as the settings dialog does. It has no screen: no status line
+// (the log lines say the same, and how an operation ended is its outcome), no
+// buttons and no closing pause.
+class TerminalContext final : public OperationContext
 {
 public:
     struct Setup
@@ -31,7 +32,7 @@ public:
         bool assumeYes = false;                // --yes
     };
 
-    explicit TerminalHost(Setup setup);
+    explicit TerminalContext(Setup setup);
 
     // Takes the record's values as the settings load does.
     void load(const NetworkRecord &record);
@@ -60,19 +61,11 @@ public:
     SharedState &state() override { return m_state; }
     ControllerLink &link() override { return m_session; }
     QString GetNetworkSSID() override;
+    void wait(int ms) override;
+    ScreenControls *screen() override { return nullptr; }
 
-    void clearLog() override {}
     void log(const QString &line) override;
     void logBlank() override;
-    // No status line on a terminal: the log lines say the same, and how an
-    // operation ended is its outcome.
-    void setStatus(const QString &) override {}
-    void clearStatus() override {}
-    void refresh() override {}
-
-    void DisableButtons() override {}
-    void EnableButtons() override {}
-    void wait(int ms) override;
 
     bool confirm(const QString &question) override;
     void inform(const QString &message) override;
@@ -84,11 +77,6 @@ public:
     bool arvik60() override { return m_fields.arvik60; }
     int protocolIndex() override { return m_fields.protocol; }
     void setProtocolIndex(int index) override { m_fields.protocol = index; }
-    void setProtocolEnabled(bool) override {}
-    void setProtocolTip(const QString &) override {}
-    void showSettings() override {}
-    void focusSettings() override {}
-    void endProgram() override {}
 
 private:
     Setup m_setup;

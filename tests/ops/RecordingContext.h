@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ops/OperationContext.h"
 #include "ops/OperationFeedback.h"
-#include "ops/OperationHost.h"
+#include "ops/ScreenControls.h"
 
 #include <QSet>
 #include <QStringList>
@@ -56,10 +57,11 @@ public:
     void commandRefused() override { events << QStringLiteral("refused"); }
 };
 
-// OperationHost without any window: every report, question, wait and exchange
+// OperationContext without any window: every report, question, wait and exchange
 // is recorded, the questions are answered from a script, and the link is a
-// ScriptedLink. Nothing here sleeps.
-class RecordingHost final : public OperationHost
+// ScriptedLink. It records its own screen too, unless told to have none, as a
+// terminal. Nothing here sleeps.
+class RecordingContext final : public OperationContext, public ScreenControls
 {
 public:
     // Before.
@@ -69,6 +71,7 @@ public:
     QStringList ports;
     bool autoscanChecked = false;
     bool arvik60Checked = false;
+    bool hasScreen = true;
     int index = -1;
     bool selectorEnabled = true;
     QString tip = QStringLiteral("TCP (ASCOM)    UDP (Orbalin)");
@@ -85,11 +88,13 @@ public:
     QStringList view; // "settings shown", "focus Settings", "program ended"
     int refreshes = 0;
 
-    RecordingHost() { shared.Feedback = &feedback; }
+    RecordingContext() { shared.Feedback = &feedback; }
 
     SharedState &state() override { return shared; }
     ControllerLink &link() override { return scripted; }
     QString GetNetworkSSID() override { return ssid; }
+    void wait(int ms) override { busy << QStringLiteral("wait ") + QString::number(ms); }
+    ScreenControls *screen() override { return hasScreen ? this : nullptr; }
 
     void clearLog() override { logLines.clear(); }
     void log(const QString &line) override { logLines << line; }
@@ -100,7 +105,6 @@ public:
 
     void DisableButtons() override { busy << QStringLiteral("Disable"); }
     void EnableButtons() override { busy << QStringLiteral("Enable"); }
-    void wait(int ms) override { busy << QStringLiteral("wait ") + QString::number(ms); }
 
     bool confirm(const QString &question) override
     {

@@ -1,23 +1,26 @@
 #pragma once
 
-#include "ops/OperationHost.h"
+#include "ops/OperationContext.h"
+#include "ops/ScreenControls.h"
 
 struct AppState;
-struct HostServices;
+struct PlatformServices;
 
 // The operations' view of the windows: reporting goes to the main window's log
 // and status line, the busy state to the settings dialog, the view values to
 // their controls, and the link is the run's one controller session
-// (AppState::Link). Holds nothing of its own, so one is made wherever a handler
-// runs an operation.
-class WindowOperationHost final : public OperationHost
+// (AppState::Link). It is its own screen. Holds nothing of its own, so one is
+// made wherever a handler runs an operation.
+class WindowContext final : public OperationContext, public ScreenControls
 {
 public:
-    WindowOperationHost(AppState &state, const HostServices &services);
+    WindowContext(AppState &state, const PlatformServices &services);
 
     SharedState &state() override;
     ControllerLink &link() override;
     QString GetNetworkSSID() override;
+    void wait(int ms) override;
+    ScreenControls *screen() override { return this; }
 
     void clearLog() override;
     void log(const QString &line) override;
@@ -28,7 +31,6 @@ public:
 
     void DisableButtons() override;
     void EnableButtons() override;
-    void wait(int ms) override;
 
     bool confirm(const QString &question) override;
     void inform(const QString &message) override;
@@ -40,6 +42,7 @@ public:
     bool arvik60() override;
     int protocolIndex() override;
     void setProtocolIndex(int index) override;
+
     void setProtocolEnabled(bool enabled) override;
     void setProtocolTip(const QString &tip) override;
     void showSettings() override;
@@ -48,5 +51,5 @@ public:
 
 private:
     AppState &m_state;
-    const HostServices &m_services;
+    const PlatformServices &m_services;
 };

@@ -13,7 +13,7 @@ class HelpViewer;
 class UserPrompts;
 
 // What the windows need of the platform, handed in from app/ (or from a test).
-struct HostServices
+struct PlatformServices
 {
     NetworkNameSource *networkName = nullptr;
     std::function<std::unique_ptr<PortListSource>(const QString &portsDir)> makePortList;

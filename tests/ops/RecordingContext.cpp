@@ -1,4 +1,4 @@
-#include "RecordingHost.h"
+#include "RecordingContext.h"
 
 #include "link/Commands.h"
 
@@ -62,7 +62,7 @@ bool ScriptedLink::IsWifiActiveUDP()
                          ReplyVersion);
 }
 
-void RecordingHost::setProtocolIndex(int value)
+void RecordingContext::setProtocolIndex(int value)
 {
     // As the selector does: choosing 0 or 1 names the protocol in the tooltip.
     if (value == index)

@@ -1,9 +1,9 @@
-#include "ui/WindowOperationHost.h"
+#include "ui/WindowContext.h"
 
 #include "link/DelayMs.h"
 #include "ui/AppState.h"
-#include "ui/HostServices.h"
 #include "ui/MainForm.h"
+#include "ui/PlatformServices.h"
 #include "ui/SettingsForm.h"
 #include "ui/UserPrompts.h"
 
@@ -12,83 +12,83 @@
 #include <QGroupBox>
 #include <QPushButton>
 
-WindowOperationHost::WindowOperationHost(AppState &state, const HostServices &services)
+WindowContext::WindowContext(AppState &state, const PlatformServices &services)
     : m_state(state), m_services(services)
 {
 }
 
-SharedState &WindowOperationHost::state()
+SharedState &WindowContext::state()
 {
     return m_state;
 }
 
-ControllerLink &WindowOperationHost::link()
+ControllerLink &WindowContext::link()
 {
     return m_state.Link;
 }
 
-QString WindowOperationHost::GetNetworkSSID()
+QString WindowContext::GetNetworkSSID()
 {
     return m_state.SettingsForm->GetNetworkSSID();
 }
 
 // --- reporting: the main window's log and status line ---------------------------
 
-void WindowOperationHost::clearLog()
+void WindowContext::clearLog()
 {
     m_state.MainForm->ClearLog();
 }
 
-void WindowOperationHost::log(const QString &line)
+void WindowContext::log(const QString &line)
 {
     m_state.MainForm->Log(line);
 }
 
-void WindowOperationHost::logBlank()
+void WindowContext::logBlank()
 {
     m_state.MainForm->LogBlank();
 }
 
-void WindowOperationHost::setStatus(const QString &text)
+void WindowContext::setStatus(const QString &text)
 {
     m_state.MainForm->SetStatus(text);
 }
 
-void WindowOperationHost::clearStatus()
+void WindowContext::clearStatus()
 {
     m_state.MainForm->ClearStatus();
 }
 
-void WindowOperationHost::refresh()
+void WindowContext::refresh()
 {
     m_state.MainForm->Refresh();
 }
 
 // --- busy state and waits ----------------------------------------------------------
 
-void WindowOperationHost::DisableButtons()
+void WindowContext::DisableButtons()
 {
     m_state.SettingsForm->DisableButtons();
 }
 
-void WindowOperationHost::EnableButtons()
+void WindowContext::EnableButtons()
 {
     m_state.SettingsForm->EnableButtons();
 }
 
-void WindowOperationHost::wait(int ms)
+void WindowContext::wait(int ms)
 {
     DelayMs(ms, &m_state.Closing);
 }
 
 // --- prompts -------------------------------------------------------------------------
 
-bool WindowOperationHost::confirm(const QString &question)
+bool WindowContext::confirm(const QString &question)
 {
     return m_services.prompts->confirm(m_state.MainForm, question);
 }
 
-void WindowOperationHost::inform(const QString &message)
+void WindowContext::inform(const QString &message)
 {
     // At the default position, not over the main window.
     m_services.prompts->inform(nullptr, message);
@@ -96,12 +96,12 @@ void WindowOperationHost::inform(const QString &message)
 
 // --- view values ---------------------------------------------------------------------
 
-QString WindowOperationHost::portText()
+QString WindowContext::portText()
 {
     return m_state.SettingsForm->cbComPort->currentText();
 }
 
-QStringList WindowOperationHost::portList()
+QStringList WindowContext::portList()
 {
     const QComboBox *box = m_state.SettingsForm->cbComPort;
     QStringList ports;
@@ -110,52 +110,54 @@ QStringList WindowOperationHost::portList()
     return ports;
 }
 
-void WindowOperationHost::setPortText(const QString &text)
+void WindowContext::setPortText(const QString &text)
 {
     m_state.SettingsForm->cbComPort->setEditText(text);
 }
 
-bool WindowOperationHost::autoscan()
+bool WindowContext::autoscan()
 {
     return m_state.MainForm->MMEditAutoscan->isChecked();
 }
 
-bool WindowOperationHost::arvik60()
+bool WindowContext::arvik60()
 {
     return m_state.MainForm->MMEditArvik60->isChecked();
 }
 
-int WindowOperationHost::protocolIndex()
+int WindowContext::protocolIndex()
 {
     return m_state.MainForm->ProtocolIndex();
 }
 
-void WindowOperationHost::setProtocolIndex(int index)
+void WindowContext::setProtocolIndex(int index)
 {
     m_state.MainForm->SetProtocolIndex(index);
 }
 
-void WindowOperationHost::setProtocolEnabled(bool enabled)
+// --- the protocol selector and navigation ------------------------------------------
+
+void WindowContext::setProtocolEnabled(bool enabled)
 {
     m_state.MainForm->rgProtocol->setEnabled(enabled);
 }
 
-void WindowOperationHost::setProtocolTip(const QString &tip)
+void WindowContext::setProtocolTip(const QString &tip)
 {
     m_state.MainForm->rgProtocol->setToolTip(tip);
 }
 
-void WindowOperationHost::showSettings()
+void WindowContext::showSettings()
 {
     m_state.MainForm->bSettingsClick();
 }
 
-void WindowOperationHost::focusSettings()
+void WindowContext::focusSettings()
 {
     m_state.MainForm->bSettings->setFocus();
 }
 
-void WindowOperationHost::endProgram()
+void WindowContext::endProgram()
 {
     m_state.MainForm->close();
 }

@@ -12,13 +12,12 @@
 
 namespace {
 
+// The protocol as the record's "protocol" shows it.
 QJsonValue ProtocolName(int index)
 {
-    if (index == 0)
-        return QStringLiteral("tcp");
-    if (index == 1)
-        return QStringLiteral("udp");
-    return QJsonValue::Null;
+    NetworkRecord record;
+    record.protocol = index;
+    return ProtocolField().value(record);
 }
 
 QString InterfaceName(TActiveInterface active)
@@ -89,34 +88,24 @@ void CliOutput::printStatus(TerminalHost &host, const NetworkRecord &record) con
     const QString active = InterfaceName(host.state().ActiveInterface);
     if (m_options.json) {
         QJsonObject object = common(host, true);
-        // One value per fact: the remembered port, null when none is (not the
-        // list's first entry an operation would take).
-        const QJsonValue com = record.comPort != 0 ? QJsonValue(record.comPort) : QJsonValue();
-        object.insert(QStringLiteral("com"), com);
-        object.insert(QStringLiteral("record"),
-                      QJsonObject{{QStringLiteral("com"), com},
-                                  {QStringLiteral("host"), record.host},
-                                  {QStringLiteral("port"), record.port},
-                                  {QStringLiteral("autoscan"), record.autoscan},
-                                  {QStringLiteral("arvik60"), record.arvik60},
-                                  {QStringLiteral("protocol"), ProtocolName(record.protocol)},
-                                  {QStringLiteral("interface"), active}});
+        QJsonObject fields;
+        for (const RecordField &field : RecordFields()) {
+            if (!field.json.isEmpty())
+                fields.insert(field.json, field.value(record));
+        }
+        fields.insert(QStringLiteral("interface"), active);
+        // One value per fact: the remembered port (not the list's first entry
+        // an operation would take).
+        object.insert(QStringLiteral("com"), fields.value(QStringLiteral("com")));
+        object.insert(QStringLiteral("record"), fields);
         printJson(object);
         return;
     }
-    const auto yesNo = [](bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); };
-    const QString protocol = record.protocol == 0   ? QStringLiteral("TCP")
-                             : record.protocol == 1 ? QStringLiteral("UDP")
-                                                    : QStringLiteral("none");
     PrintLine(QStringLiteral("Network: ") + SsidForDisplay(m_network));
-    PrintLine(QStringLiteral("Port: ") +
-              (record.comPort != 0 ? QStringLiteral("COM") + QString::number(record.comPort)
-                                   : QStringLiteral("none")));
-    PrintLine(QStringLiteral("Host: ") + record.host);
-    PrintLine(QStringLiteral("Port number: ") + QString::number(record.port));
-    PrintLine(QStringLiteral("Autoscan: ") + yesNo(record.autoscan));
-    PrintLine(QStringLiteral("Arvik-60: ") + yesNo(record.arvik60));
-    PrintLine(QStringLiteral("Protocol: ") + protocol);
+    for (const RecordField &field : RecordFields()) {
+        if (!field.label.isEmpty())
+            PrintLine(field.label + QStringLiteral(": ") + field.text(record));
+    }
     PrintLine(QStringLiteral("Active interface: ") + active);
 }
 

@@ -12,13 +12,12 @@
 
 namespace {
 
+// The protocol as the record's "protocol" shows it.
 QJsonValue ProtocolName(int index)
 {
-    if (index == 0)
-        return QStringLiteral("tcp");
-    if (index == 1)
-        return QStringLiteral("udp");
-    return QJsonValue::Null;
+    NetworkRecord record;
+    record.protocol = index;
+    return ProtocolField().value(record);
 }
 
 QString InterfaceName(TActiveInterface active)
@@ -89,18 +88,16 @@ void CliOutput::printStatus(TerminalContext &context, const NetworkRecord &recor
     const QString active = InterfaceName(context.state().ActiveInterface);
     if (m_options.json) {
         QJsonObject object = common(context, true);
-        // One value per fact: the remembered port, null when none is (not the
-        // list's first entry an operation would take).
-        const QJsonValue com = record.comPort != 0 ? QJsonValue(record.comPort) : QJsonValue();
-        object.insert(QStringLiteral("com"), com);
-        object.insert(QStringLiteral("record"),
-                      QJsonObject{{QStringLiteral("com"), com},
-                                  {QStringLiteral("host"), record.host},
-                                  {QStringLiteral("port"), record.port},
-                                  {QStringLiteral("autoscan"), record.autoscan},
-                                  {QStringLiteral("arvik60"), record.arvik60},
-                                  {QStringLiteral("protocol"), ProtocolName(record.protocol)},
-                                  {QStringLiteral("interface"), active}});
+        QJsonObject fields;
+        for (const RecordField &field : RecordFields()) {
+            if (!field.json.isEmpty())
+                fields.insert(field.json, field.value(record));
+        }
+        fields.insert(QStringLiteral("interface"), active);
+        // One value per fact: the remembered port (not the list's first entry
+        // an operation would take).
+        object.insert(QStringLiteral("com"), fields.value(QStringLiteral("com")));
+        object.insert(QStringLiteral("record"), fields);
         printJson(object);
         return;
     }

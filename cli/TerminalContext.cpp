@@ -11,25 +11,44 @@
 
 TerminalContext::TerminalContext(Setup setup) : m_setup(std::move(setup))
 {
-    // As the dialog's fields: read at each exchange, so --host and --port count.
-    m_session.readAddressFrom([this] { return m_fields.host; }, [this] { return m_fields.port; });
     m_session.setPortsDir(m_setup.portsDir);
 }
 
 void TerminalContext::load(const NetworkRecord &record)
 {
     m_recordLoaded = true;
-    m_fields = FieldsOfRecord(record);
-    m_state.ActiveInterface = m_fields.active;
-    if (m_fields.portBox.isEmpty())
-        m_fields.portBox = portList().value(0); // the list's first entry, as the dialog selects it
+    m_record = RecordAsShown(record);
+    m_portBox = ComPortName(record.comPort);
+    m_state.ActiveInterface = record.active;
+    if (m_portBox.isEmpty())
+        m_portBox = portList().value(0); // the list's first entry, as the dialog selects it
+    giveAddress();
 }
 
-NetworkSave TerminalContext::toSave() const
+NetworkRecord TerminalContext::toSave() const
 {
-    NetworkFields fields = m_fields;
-    fields.active = m_state.ActiveInterface;
-    return SaveOfFields(fields);
+    NetworkRecord record = m_record;
+    record.comPort = GetComPortNumber(m_portBox);
+    record.active = m_state.ActiveInterface;
+    return record;
+}
+
+// As the dialog's fields: --host and --port count for the exchanges.
+void TerminalContext::setHost(const QString &host)
+{
+    m_record.host = host;
+    giveAddress();
+}
+
+void TerminalContext::setPort(int port)
+{
+    m_record.port = port;
+    giveAddress();
+}
+
+void TerminalContext::giveAddress()
+{
+    m_session.setAddress(m_record.host, QString::number(m_record.port));
 }
 
 QString TerminalContext::GetNetworkSSID()

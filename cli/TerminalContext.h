@@ -1,6 +1,5 @@
 #pragma once
 
-#include "host/NetworkFields.h"
 #include "host/NetworkRecord.h"
 #include "link/ControllerSession.h"
 #include "ops/OperationContext.h"
@@ -39,7 +38,7 @@ public:
     // Whether a record was loaded: until then the view values are nobody's.
     bool recordLoaded() const { return m_recordLoaded; }
     // What the settings dialog would save now.
-    NetworkSave toSave() const;
+    NetworkRecord toSave() const;
 
     QStringList loggedLines() const { return m_lines; }
 
@@ -53,10 +52,10 @@ public:
         m_releaseLock = std::move(release);
         m_retakeLock = std::move(retake);
     }
-    void setHost(const QString &host) { m_fields.host = host; }
-    void setPort(int port) { m_fields.port = QString::number(port); }
-    void setAutoscan(bool on) { m_fields.autoscan = on; }
-    void setArvik60(bool on) { m_fields.arvik60 = on; }
+    void setHost(const QString &host);
+    void setPort(int port);
+    void setAutoscan(bool on) { m_record.autoscan = on; }
+    void setArvik60(bool on) { m_record.arvik60 = on; }
 
     SharedState &state() override { return m_state; }
     ControllerLink &link() override { return m_session; }
@@ -70,18 +69,18 @@ public:
     bool confirm(const QString &question) override;
     void inform(const QString &message) override;
 
-    QString portText() override { return m_fields.portBox; }
+    QString portText() override { return m_portBox; }
     QStringList portList() override;
-    void setPortText(const QString &text) override { m_fields.portBox = text; }
-    bool autoscan() override { return m_fields.autoscan; }
-    bool arvik60() override { return m_fields.arvik60; }
-    int protocolIndex() override { return m_fields.protocol; }
-    void setProtocolIndex(int index) override { m_fields.protocol = index; }
+    void setPortText(const QString &text) override { m_portBox = text; }
+    bool autoscan() override { return m_record.autoscan; }
+    bool arvik60() override { return m_record.arvik60; }
+    int protocolIndex() override { return m_record.protocol; }
+    void setProtocolIndex(int index) override { m_record.protocol = index; }
 
 private:
     Setup m_setup;
     SharedState m_state;
-    ControllerSession m_session{&m_state.Closing}; // reads the Host and Port held here
+    ControllerSession m_session{&m_state.Closing}; // given the Host and Port held here
     QStringList m_lines;
     std::function<void()> m_releaseLock;
     std::function<bool()> m_retakeLock;
@@ -89,7 +88,11 @@ private:
     bool m_portListRead = false;
     QStringList m_portList;
 
-    // The dialog's fields and the window's options, as held here; the active
-    // interface lives in m_state.
-    NetworkFields m_fields;
+    // The record as the dialog and the window would show it; the port box's
+    // text stands for its port and m_state for its active interface.
+    NetworkRecord m_record;
+    QString m_portBox;
+
+    // Hands the session the address held here, as the dialog does at each edit.
+    void giveAddress();
 };

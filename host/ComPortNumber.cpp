@@ -14,3 +14,8 @@ int GetComPortNumber(const QString &AText)
     }
     return 0;
 }
+
+QString ComPortName(int number)
+{
+    return number != 0 ? QStringLiteral("COM") + QString::number(number) : QString();
+}

@@ -1,23 +1,10 @@
 #include "host/NetworkRecord.h"
 
+#include "host/ComPortNumber.h"
 #include "host/IntegerText.h"
 #include "host/ProfileStore.h"
 
 namespace {
-
-const QString kComPort = QStringLiteral("ComPort");
-const QString kHost = QStringLiteral("HostStr");
-const QString kPort = QStringLiteral("Port");
-const QString kActive = QStringLiteral("Active");
-const QString kAutoscan = QStringLiteral("Autoscan");
-const QString kArvik60 = QStringLiteral("Arvik-60");
-const QString kProtocol = QStringLiteral("Protocol");
-
-int ReadInteger(ProfileKeyReader &store, const QString &section, const QString &key,
-                int defaultValue)
-{
-    return WholeInteger(store.readString(section, key, QString())).value_or(defaultValue);
-}
 
 // The exact, case-sensitive texts of "Active"; anything else means none.
 const QString kActiveSerial = QStringLiteral("Serial");
@@ -32,17 +19,99 @@ TActiveInterface ActiveFromText(const QString &text)
     return aiNone;
 }
 
-bool ReadBool(ProfileKeyReader &store, const QString &section, const QString &key)
+// The written number, when there is one; a port that is not 0 writes HostStr too.
+std::optional<QString> NumberUnlessZero(int value)
 {
-    return ReadInteger(store, section, key, 0) != 0;
-}
-
-QString BoolText(bool value)
-{
-    return value ? QStringLiteral("1") : QStringLiteral("0");
+    return value != 0 ? std::optional<QString>(QString::number(value)) : std::nullopt;
 }
 
 } // namespace
+
+RecordField ComPortField()
+{
+    RecordField field =
+        IntegerField("ComPort", &NetworkRecord::comPort, "cbComPort", "Port", "com");
+    field.write = [](const NetworkRecord &record) { return NumberUnlessZero(record.comPort); };
+    field.shown = [](const NetworkRecord &record) { return QVariant(ComPortName(record.comPort)); };
+    field.take = [](NetworkRecord &record, const QVariant &shown) {
+        record.comPort = GetComPortNumber(shown.toString());
+    };
+    field.text = [](const NetworkRecord &record) {
+        return record.comPort != 0 ? ComPortName(record.comPort) : QStringLiteral("none");
+    };
+    // One value per fact: the remembered port, null when none is.
+    field.value = [](const NetworkRecord &record) {
+        return record.comPort != 0 ? QJsonValue(record.comPort) : QJsonValue();
+    };
+    return field;
+}
+
+RecordField HostField()
+{
+    RecordField field{"HostStr", "edHost", "Host", "host", {}, {}, {}, {}, {}, {}};
+    field.read = [](NetworkRecord &record, ProfileKeyReader &store, const QString &section) {
+        record.host = store.readString(section, QStringLiteral("HostStr"), record.host);
+    };
+    field.write = [](const NetworkRecord &record) {
+        return record.port != 0 ? std::optional<QString>(record.host) : std::nullopt;
+    };
+    field.shown = [](const NetworkRecord &record) { return QVariant(record.host); };
+    field.take = [](NetworkRecord &record, const QVariant &shown) {
+        record.host = shown.toString();
+    };
+    field.text = [](const NetworkRecord &record) { return record.host; };
+    field.value = [](const NetworkRecord &record) { return QJsonValue(record.host); };
+    return field;
+}
+
+RecordField PortField()
+{
+    RecordField field = IntegerField("Port", &NetworkRecord::port, "edPort", "Port number", "port");
+    field.write = [](const NetworkRecord &record) { return NumberUnlessZero(record.port); };
+    field.shown = [](const NetworkRecord &record) {
+        return QVariant(QString::number(record.port));
+    };
+    // The field as typed: the integer it begins with.
+    field.take = [](NetworkRecord &record, const QVariant &shown) {
+        record.port = LeadingInteger(shown.toString());
+    };
+    return field;
+}
+
+RecordField ActiveField()
+{
+    // Shown and printed from the program's state, not as a field.
+    RecordField field{"Active", {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    field.read = [](NetworkRecord &record, ProfileKeyReader &store, const QString &section) {
+        record.active = ActiveFromText(store.readString(section, QStringLiteral("Active"), {}));
+    };
+    field.write = [](const NetworkRecord &record) -> std::optional<QString> {
+        if (record.active == aiNone)
+            return std::nullopt;
+        return record.active == aiSerial ? kActiveSerial : kActiveWiFi;
+    };
+    return field;
+}
+
+RecordField ProtocolField()
+{
+    // Shown by the main window's protocol selector, which has rules of its own.
+    RecordField field =
+        IntegerField("Protocol", &NetworkRecord::protocol, {}, "Protocol", "protocol");
+    field.shown = {};
+    field.take = {};
+    field.text = [](const NetworkRecord &record) {
+        return record.protocol == 0   ? QStringLiteral("TCP")
+               : record.protocol == 1 ? QStringLiteral("UDP")
+                                      : QStringLiteral("none");
+    };
+    field.value = [](const NetworkRecord &record) {
+        return record.protocol == 0   ? QJsonValue(QStringLiteral("tcp"))
+               : record.protocol == 1 ? QJsonValue(QStringLiteral("udp"))
+                                      : QJsonValue(QJsonValue::Null);
+    };
+    return field;
+}
 
 NetworkRecord LoadNetworkRecord(ProfileStore &source, const QString &ssid)
 {
@@ -51,35 +120,32 @@ NetworkRecord LoadNetworkRecord(ProfileStore &source, const QString &ssid)
     ProfileKeyReader &store = whole ? *whole : source;
     const QString section = SectionNameForSsid(ssid);
     NetworkRecord record;
-    record.comPort = ReadInteger(store, section, kComPort, 0);
-    record.host = store.readString(section, kHost, DefaultHost());
-    record.port = ReadInteger(store, section, kPort, DefaultPort);
-    record.active = ActiveFromText(store.readString(section, kActive, QString()));
-    record.autoscan = ReadBool(store, section, kAutoscan);
-    record.arvik60 = ReadBool(store, section, kArvik60);
-    record.protocol = ReadInteger(store, section, kProtocol, -1);
+    for (const RecordField &field : RecordFields())
+        field.read(record, store, section);
     return record;
 }
 
-void SaveNetworkRecord(ProfileStore &store, const QString &ssid, const NetworkSave &save)
+void SaveNetworkRecord(ProfileStore &store, const QString &ssid, const NetworkRecord &record)
 {
-    store.writeKeys(SectionNameForSsid(ssid), EntriesOfSave(save));
+    store.writeKeys(SectionNameForSsid(ssid), EntriesOfSave(record));
 }
 
-ProfileEntries EntriesOfSave(const NetworkSave &save)
+ProfileEntries EntriesOfSave(const NetworkRecord &record)
 {
     ProfileEntries entries;
-    if (save.comPort != 0)
-        entries.append({kComPort, QString::number(save.comPort)});
-    const int portValue = LeadingInteger(save.portText);
-    if (portValue != 0) {
-        entries.append({kHost, save.hostText});
-        entries.append({kPort, QString::number(portValue)});
+    for (const RecordField &field : RecordFields()) {
+        if (const std::optional<QString> text = field.write(record))
+            entries.append({field.key, *text});
     }
-    if (save.active != aiNone)
-        entries.append({kActive, save.active == aiSerial ? kActiveSerial : kActiveWiFi});
-    entries.append({kAutoscan, BoolText(save.autoscan)});
-    entries.append({kArvik60, BoolText(save.arvik60)});
-    entries.append({kProtocol, QString::number(save.protocol)});
     return entries;
+}
+
+NetworkRecord RecordAsShown(const NetworkRecord &record)
+{
+    NetworkRecord shown = record;
+    for (const RecordField &field : RecordFields()) {
+        if (field.shown && field.take)
+            field.take(shown, field.shown(record));
+    }
+    return shown;
 }

@@ -16,22 +16,6 @@ ControllerSession::ControllerSession(const StopFlag *stop)
 {
 }
 
-void ControllerSession::readAddressFrom(TextReader hostText, TextReader portText)
-{
-    m_hostText = std::move(hostText);
-    m_portText = std::move(portText);
-}
-
-QString ControllerSession::hostText() const
-{
-    return m_hostText ? m_hostText() : QString();
-}
-
-QString ControllerSession::portText() const
-{
-    return m_portText ? m_portText() : QString();
-}
-
 SerialExchange ControllerSession::serial()
 {
     return SerialExchange(
@@ -54,22 +38,22 @@ bool ControllerSession::IsSerialActive(int ComPortNo)
 
 QString ControllerSession::TCPString(const QString &CmdStr, int Count)
 {
-    return noteAddress(TcpExchange(hostText(), portText(), m_stop).TCPString(CmdStr, Count));
+    return noteAddress(TcpExchange(m_hostText, m_portText, m_stop).TCPString(CmdStr, Count));
 }
 
 bool ControllerSession::IsWifiActiveTCP()
 {
-    return noteAddress(TcpExchange(hostText(), portText(), m_stop).IsWifiActiveTCP());
+    return noteAddress(TcpExchange(m_hostText, m_portText, m_stop).IsWifiActiveTCP());
 }
 
 QString ControllerSession::UDPString(const QString &CmdStr, int Count)
 {
-    return noteAddress(UdpExchange(hostText(), portText(), m_stop).UDPString(CmdStr, Count));
+    return noteAddress(UdpExchange(m_hostText, m_portText, m_stop).UDPString(CmdStr, Count));
 }
 
 bool ControllerSession::IsWifiActiveUDP()
 {
-    return noteAddress(UdpExchange(hostText(), portText(), m_stop).IsWifiActiveUDP());
+    return noteAddress(UdpExchange(m_hostText, m_portText, m_stop).IsWifiActiveUDP());
 }
 
 void ControllerSession::noteUnreachedAddress()
@@ -77,7 +61,7 @@ void ControllerSession::noteUnreachedAddress()
 #ifdef Q_OS_UNIX
     // The check of this computer's verdict on the address: behind a gateway or
     // on no network here, no controller's access point can be what answers.
-    const DoctorCheck route = CheckRouteFromHere(hostText(), SystemRoutes());
+    const DoctorCheck route = CheckRouteFromHere(m_hostText, SystemRoutes());
     if (!route.ok && !m_linkNotes.contains(CheckLine(route)))
         m_linkNotes.append(CheckLine(route));
 #endif

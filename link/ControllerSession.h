@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 class SerialExchange;
@@ -15,19 +14,21 @@ class StopFlag;
 
 // The controller link of one run of a program, with or without windows: the one
 // serial port VaCom (opened per exchange, port numbers mapped through the ports
-// folder), TCP and UDP to the Host and Port as they read at the moment of each
-// exchange, the stop flag that cuts a waiting exchange short, and the notes on
-// why a serial device could not be opened.
+// folder), TCP and UDP to the Host and Port it was last given, the stop flag that cuts a waiting
+// exchange short, and the notes on why a serial device could not be opened.
 class ControllerSession final : public ControllerLink
 {
 public:
-    using TextReader = std::function<QString()>;
-
     explicit ControllerSession(const StopFlag *stop);
 
-    // Where the Host and Port texts come from; read afresh by every exchange, so a
-    // field edited between two exchanges counts from the next one. Empty until set.
-    void readAddressFrom(TextReader hostText, TextReader portText);
+    // The Host and Port texts (as typed) the next exchanges use; whoever holds
+    // them hands them on at each change, so an edit counts from the next
+    // exchange. Empty until set.
+    void setAddress(const QString &hostText, const QString &portText)
+    {
+        m_hostText = hostText;
+        m_portText = portText;
+    }
     void setPortsDir(const QString &portsDir) { m_portsDir = portsDir; }
 
     // The one serial port, one exchange at a time.
@@ -54,11 +55,9 @@ private:
     static bool ReachedSomeone(bool active) { return active; }
     static bool ReachedSomeone(const QString &reply) { return !reply.isEmpty(); }
     void noteUnreachedAddress();
-    QString hostText() const;
-    QString portText() const;
 
-    TextReader m_hostText;
-    TextReader m_portText;
+    QString m_hostText;
+    QString m_portText;
     QString m_portsDir;
     const StopFlag *m_stop;
     QStringList m_linkNotes; // filled by the exchanges as they run

@@ -113,7 +113,7 @@ DoctorChecks ProbeChecks(const ComputerCheckSetup &setup, const NetworkRecord &r
         return checks;
     }
     ControllerSession session(&stop);
-    session.readAddressFrom([host] { return host; }, [port] { return port; });
+    session.setAddress(host, port);
     for (const auto &[name, udp] : probes) {
         const QString id = QStringLiteral("network.probe.") + name;
         const QString over = name.toUpper();

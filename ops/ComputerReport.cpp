@@ -1,6 +1,6 @@
 #include "ops/ComputerReport.h"
 
-#include "host/NetworkFields.h"
+#include "host/NetworkRecord.h"
 #include "host/SsidText.h"
 #include "ops/ComputerCheck.h"
 
@@ -29,7 +29,7 @@ QString ComputerReport(const ComputerReportFacts &facts)
                                                 : SsidForDisplay(facts.network));
     if (facts.record) {
         // The keys as the settings file holds them.
-        for (const auto &[key, value] : EntriesOfSave(SaveOfFields(FieldsOfRecord(*facts.record))))
+        for (const auto &[key, value] : EntriesOfSave(RecordAsShown(*facts.record)))
             lines << QStringLiteral("    %1=%2").arg(key, value);
     }
     lines << QString() << QStringLiteral("Last operation's log:");

@@ -2,7 +2,6 @@
 
 #include "host/ComPortNumber.h"
 #include "host/Defaults.h"
-#include "host/NetworkFields.h"
 #include "host/NetworkNameSource.h"
 #include "host/NetworkRecord.h"
 #include "host/PortListSource.h"
@@ -12,6 +11,7 @@
 #include "host/SsidText.h"
 #include "link/DelayMs.h"
 #include "ops/ControllerSearch.h"
+#include "ui/ControlValue.h"
 #include "ui/MainForm.h"
 #include "ui/PortListFollower.h"
 #include "ui/UiLog.h"
@@ -84,9 +84,9 @@ TSettingsForm::TSettingsForm(AppState &state, const PlatformServices &services, 
     setFont(DialogFont());
     setFixedSize(kClientWidth, kClientHeight);
     buildControls();
-    // The exchanges read the fields as they stand at each call.
-    m_state.Link.readAddressFrom([this] { return edHost->text(); },
-                                 [this] { return edPort->text(); });
+    // The exchanges use the Host and Port as they stand, saved or not.
+    connect(edHost, &QLineEdit::textChanged, this, &TSettingsForm::giveAddress);
+    connect(edPort, &QLineEdit::textChanged, this, &TSettingsForm::giveAddress);
     m_state.Link.setPortsDir(portsDir());
     FormCreate();
     new PortListFollower(*this, m_state, m_services); // the dialog's child
@@ -95,7 +95,21 @@ TSettingsForm::TSettingsForm(AppState &state, const PlatformServices &services, 
 TSettingsForm::~TSettingsForm()
 {
     FormDestroy();
-    m_state.Link.readAddressFrom({}, {});
+    m_state.Link.setAddress({}, {});
+}
+
+void TSettingsForm::giveAddress()
+{
+    m_state.Link.setAddress(edHost->text(), edPort->text());
+}
+
+QObject *TSettingsForm::fieldControl(const RecordField &field) const
+{
+    if (field.control.isEmpty())
+        return nullptr;
+    if (auto *own = findChild<QObject *>(field.control))
+        return own;
+    return m_state.MainForm->findChild<QObject *>(field.control);
 }
 
 void TSettingsForm::buildControls()
@@ -195,21 +209,19 @@ void TSettingsForm::loadSettings()
         return;
     TMainForm &main = *m_state.MainForm;
     const auto store = m_services.makeProfileStore(m_state.IniFilePath);
-    const NetworkFields fields = FieldsOfRecord(LoadNetworkRecord(*store, name));
-
-    edHost->setText(fields.host);
-    edPort->setText(fields.port);
-    main.MMEditAutoscan->setChecked(fields.autoscan);
-    main.MMEditArvik60->setChecked(fields.arvik60);
-    main.SetProtocolIndex(fields.protocol);
+    const NetworkRecord record = LoadNetworkRecord(*store, name);
+    // Each field into the control named in its row.
+    for (const RecordField &field : RecordFields()) {
+        if (QObject *control = fieldControl(field))
+            SetControlValue(*control, field.shown(record));
+    }
+    main.SetProtocolIndex(record.protocol);
     main.rgProtocol->setVisible(main.MMEditArvik60->isChecked());
     // Serial disables the protocol selector; Wi-Fi, and no known interface, enable it.
-    m_state.ActiveInterface = fields.active;
-    main.rgProtocol->setEnabled(fields.active != aiSerial);
-
-    if (!fields.portBox.isEmpty())
-        cbComPort->setEditText(fields.portBox);
-    else if (cbComPort->count() > 0)
+    m_state.ActiveInterface = record.active;
+    main.rgProtocol->setEnabled(record.active != aiSerial);
+    // No port remembered: the list's first entry.
+    if (record.comPort == 0 && cbComPort->count() > 0)
         cbComPort->setCurrentIndex(0);
 }
 
@@ -225,17 +237,16 @@ void TSettingsForm::bSaveClick()
     main.Log(QStringLiteral("Zorvex connected to ") + SsidForDisplay(name));
     qCInfo(lcUi) << "saving the settings of" << SsidForDisplay(name);
 
-    NetworkFields fields;
-    fields.portBox = cbComPort->currentText();
-    fields.host = edHost->text();
-    fields.port = edPort->text();
-    fields.active = m_state.ActiveInterface;
-    fields.autoscan = main.MMEditAutoscan->isChecked();
-    fields.arvik60 = main.MMEditArvik60->isChecked();
-    fields.protocol = main.ProtocolIndex();
+    NetworkRecord record;
+    for (const RecordField &field : RecordFields()) {
+        if (const QObject *control = fieldControl(field))
+            field.take(record, ControlValue(*control));
+    }
+    record.active = m_state.ActiveInterface;
+    record.protocol = main.ProtocolIndex();
 
     const auto store = m_services.makeProfileStore(m_state.IniFilePath);
-    SaveNetworkRecord(*store, name, SaveOfFields(fields));
+    SaveNetworkRecord(*store, name, record);
 }
 
 void TSettingsForm::bCloseClick()

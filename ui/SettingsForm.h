@@ -13,11 +13,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class PortListSource;
+struct RecordField;
 
 // The settings dialog: the serial port, the controller's Wi-Fi address, the
 // three link tests and Save. It also carries the busy state the operations
 // share, and the link operations under their usual names (the run's controller
-// session does them, reading the Host and Port fields at each exchange).
+// session does them, handed the Host and Port fields at each edit). The
+// record's fields go to and from the controls their rows name
+// (host/NetworkRecord.h).
 // Created hidden at start-up, shown and hidden, never re-created; every closing
 // saves. A dialog, so that screen readers announce it as one.
 class TSettingsForm : public QDialog
@@ -85,6 +88,10 @@ private:
     void buildControls();
     void fillPortList();
     void loadSettings();
+    // The control that shows a field of the record: the dialog's, else the main
+    // window's; none for a field shown otherwise.
+    QObject *fieldControl(const RecordField &field) const;
+    void giveAddress();
     QString portsDir() const;
     // Runs the save; a failed write goes to the application's error display.
     bool saveShowingErrors(QWidget *errorParent);

@@ -1,6 +1,7 @@
 #include "FirstStart.h"
 
 #include "FileBytes.h"
+#include "RecordLines.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -28,8 +29,8 @@ void VerifyOneSave(const QByteArray &err, const QString &ini, bool writable,
         // ComPort depends on this machine's serial ports; the rest does not.
         const QByteArray after = ReadAll(ini);
         QVERIFY2(after.startsWith(QByteArray(kOther + "\r\n[Dome AP]\r\n")), after.constData());
-        QVERIFY2(after.endsWith("HostStr=192.168.77.1\r\nPort=54372\r\n"
-                                "Autoscan=0\r\nArvik-60=0\r\nProtocol=-1\r\n"),
+        // A new network's record: every default but the port.
+        QVERIFY2(after.endsWith(Joined(SavedLines(NetworkRecord()), "\r\n").toUtf8()),
                  after.constData());
     } else {
         QCOMPARE(log.count(kError), 1);

@@ -1,6 +1,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliFailure.h"
 #include "cli/CliRun.h"
+#include "host/NetworkRecord.h"
 
 #include <QFile>
 #include <QProcess>
@@ -8,7 +9,8 @@
 #include <QTest>
 
 // zorvexctl's command table against what users read: --help (and -h, the
-// same) and the man page name every command the program dispatches.
+// same) and the man page name every command the program dispatches; and the
+// documents that list a network's keys list every key the record has.
 class TestCliCommands : public QObject
 {
     Q_OBJECT
@@ -17,6 +19,8 @@ private Q_SLOTS:
     void manPageListsEveryCommand();
     void documentsAgreeOnFailures_data();
     void documentsAgreeOnFailures();
+    void documentsListEveryKey_data();
+    void documentsListEveryKey();
 };
 
 namespace {
@@ -112,6 +116,27 @@ void TestCliCommands::documentsAgreeOnFailures()
     // What ends a running command with 130: host/EndRequestsLinux's signals.
     for (const char *signal : {"Ctrl+C", "SIGTERM", "SIGHUP"})
         QVERIFY2(text.contains(QLatin1String(signal)), signal);
+}
+
+void TestCliCommands::documentsListEveryKey_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("entry"); // how the document starts a key's entry
+    const QString man = QStringLiteral(".TP\n.B %1\n");
+    QTest::newRow("zorvexctl(1)") << ReadText(QStringLiteral(MAN_PAGE)).replace("\\-", "-") << man;
+    QTest::newRow("zorvex(1)")
+        << ReadText(QStringLiteral(SOURCE_DIR "/packaging/zorvex.1")).replace("\\-", "-") << man;
+    QTest::newRow("manual") << ReadText(QStringLiteral(SOURCE_DIR "/docs/help/index.html"))
+                            << QStringLiteral("<tr><td><code>%1</code></td>");
+}
+
+void TestCliCommands::documentsListEveryKey()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, entry);
+    QVERIFY(!text.isEmpty());
+    for (const RecordField &field : RecordFields())
+        QVERIFY2(text.contains(entry.arg(field.key)), qPrintable(field.key));
 }
 
 QTEST_GUILESS_MAIN(TestCliCommands)

@@ -3,6 +3,8 @@
 #include "ReadOnlyFile.h"
 
 #include "FileBytes.h"
+#include "host/IniFileStore.h"
+#include "host/NetworkRecord.h"
 #include "ui/AppState.h"
 #include "ui/SettingsForm.h"
 
@@ -371,6 +373,35 @@ void TestZorvexctl::commands()
     }
 }
 
+namespace {
+
+// What status prints of the record in the file: the network, a line of each
+// of the record's keys that prints one, in order, and the active interface.
+QStringList StatusLines(const EndToEnd &world, const QString &network, const QString &active)
+{
+    IniFileStore store(QDir(world.windows.configDir()).filePath(QStringLiteral("Zorva.ini")));
+    const NetworkRecord record = LoadNetworkRecord(store, QStringLiteral("Dome AP"));
+    QStringList lines{network};
+    for (const RecordField &field : RecordFields()) {
+        if (!field.label.isEmpty())
+            lines << field.label + QStringLiteral(": ") + field.text(record);
+    }
+    return lines << active;
+}
+
+// Whether the lines spelled stand among the printed ones, in the same order.
+bool InOrder(const QStringList &spelled, const QStringList &printed)
+{
+    qsizetype at = 0;
+    for (const QString &line : printed) {
+        if (at < spelled.size() && line == spelled[at])
+            ++at;
+    }
+    return at == spelled.size();
+}
+
+} // namespace
+
 void TestZorvexctl::portsAndStatus_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -401,10 +432,12 @@ void TestZorvexctl::portsAndStatus()
             line.replace(QStringLiteral("{PORTS}"), world.windows.portsDir());
         }
         // The machine may have serial ports of its own: the simulator's is among them.
-        if (args.first() == QLatin1String("ports"))
+        if (args.first() == QLatin1String("ports")) {
             QVERIFY2(result.lines().contains(lines.first()), result.out.constData());
-        else
-            QCOMPARE(result.lines(), lines);
+        } else {
+            QVERIFY2(InOrder(lines, result.lines()), result.out.constData());
+            QCOMPARE(result.lines(), StatusLines(world, lines.first(), lines.last()));
+        }
         return;
     }
     const QJsonObject json = result.json();

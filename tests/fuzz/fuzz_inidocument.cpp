@@ -5,7 +5,7 @@
 // file; with fewer than two zero bytes it is all file, for network "Lab".
 // Properties:
 // - every key of the file reads as the profile service reads it;
-// - saving a record (the seven keys of one network, as the settings dialog
+// - saving a record (every key of one network, as the settings dialog
 //   saves them) changes no other section's keys as the service reads them;
 // - the saved record reads back, by the service and by the program;
 // - every line but the record's own keys keeps its bytes, line end included
@@ -16,6 +16,7 @@
 #include "SavedLines.h"
 
 #include "host/IniDocument.h"
+#include "host/NetworkRecord.h"
 #include "host/SsidSection.h"
 #include "host/SsidText.h"
 
@@ -29,21 +30,24 @@ namespace {
 
 using Record = std::vector<std::pair<QString, QString>>;
 
-// The seven keys in the order the settings dialog saves them, with values
-// that vary with the input. HostStr must read back as written: no blanks at
-// its ends, no line break, not wrapped in quotes.
+// The record's keys in the order the settings dialog saves them, every one
+// written, with values that vary with the input. HostStr must read back as
+// written: no blanks at its ends, no line break, not wrapped in quotes.
 Record RecordFor(const QByteArray &input, const QString &host)
 {
     const uint n = uint(input.size());
-    return {
-        {QStringLiteral("ComPort"), QString::number(1 + n % 99)},
-        {QStringLiteral("HostStr"), host},
-        {QStringLiteral("Port"), QString::number((n * 7919u) % 65536u)},
-        {QStringLiteral("Active"), n % 2 ? QStringLiteral("WiFi") : QStringLiteral("Serial")},
-        {QStringLiteral("Autoscan"), QString::number(n / 2 % 2)},
-        {QStringLiteral("Arvik-60"), QString::number(n / 4 % 2)},
-        {QStringLiteral("Protocol"), QString::number(int(n / 8 % 3) - 1)},
-    };
+    NetworkRecord saved;
+    saved.comPort = int(1 + n % 99);
+    saved.host = host;
+    saved.port = int(1 + (n * 7919u) % 65535u);
+    saved.active = n % 2 ? aiWiFi : aiSerial;
+    saved.autoscan = n / 2 % 2;
+    saved.arvik60 = n / 4 % 2;
+    saved.protocol = int(n / 8 % 3) - 1;
+    Record record;
+    for (const auto &[key, value] : EntriesOfSave(saved))
+        record.emplace_back(key, value);
+    return record;
 }
 
 QStringList RecordKeys(const Record &record)
@@ -73,8 +77,7 @@ bool WiderCaseMatch(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0 && !ProfileReader::SameName(a, b);
 }
 
-bool ShowsUnicodeCaseFault(const ProfileReader &file, const QString &section,
-                           const Record &record)
+bool ShowsUnicodeCaseFault(const ProfileReader &file, const QString &section, const Record &record)
 {
     for (const ProfileReader::Section &s : file.sections()) {
         if (s.name && WiderCaseMatch(ProfileReader::Trim(section), *s.name))
@@ -128,7 +131,8 @@ bool ShowsOddUtf16Fault(const QByteArray &bytes)
 bool ShowsCrNewlineFault(const QByteArray &bytes)
 {
     const QStringList lines = RawLines(bytes);
-    return !lines.isEmpty() && lines.front().endsWith(u'\r') && lines.contains(QStringLiteral("\n"));
+    return !lines.isEmpty() && lines.front().endsWith(u'\r') &&
+           lines.contains(QStringLiteral("\n"));
 }
 
 // Every section but the saved one, as the service reads it: the first of
@@ -156,7 +160,8 @@ QStringList OtherSections(const ProfileReader &file, const QString &saved)
             if (shadowed)
                 continue;
             keys << k.name;
-            lines << k.name + (k.value ? QLatin1Char('=') + *k.value : QStringLiteral(" (no value)"));
+            lines << k.name +
+                         (k.value ? QLatin1Char('=') + *k.value : QStringLiteral(" (no value)"));
         }
     }
     return lines;
@@ -249,11 +254,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // No other section changes.
     const QStringList othersBefore = OtherSections(before, section);
     const QStringList othersAfter = OtherSections(after, section);
-    FUZZ_CHECK(othersBefore == othersAfter, "saving changes no other section",
-               QStringLiteral("before:\n%1\nafter:\n%2\n")
-                       .arg(othersBefore.join(QLatin1Char('\n')),
-                            othersAfter.join(QLatin1Char('\n'))) +
-                   Context(file, saved, section));
+    FUZZ_CHECK(
+        othersBefore == othersAfter, "saving changes no other section",
+        QStringLiteral("before:\n%1\nafter:\n%2\n")
+                .arg(othersBefore.join(QLatin1Char('\n')), othersAfter.join(QLatin1Char('\n'))) +
+            Context(file, saved, section));
 
     // The record reads back, by the service and by the program, from the
     // document and from the saved bytes read afresh.
@@ -261,8 +266,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const auto &[key, value] : record) {
         const auto service = after.value(section, key);
         FUZZ_CHECK(service == value, "the saved record reads back by the profile service",
-                   QStringLiteral("%1: %2\n").arg(key, service ? Shown(*service)
-                                                               : QStringLiteral("missing")) +
+                   QStringLiteral("%1: %2\n")
+                           .arg(key, service ? Shown(*service) : QStringLiteral("missing")) +
                        Context(file, saved, section));
         FUZZ_CHECK(document.value(section, key) == value && reread.value(section, key) == value,
                    "the saved record reads back by the program",

@@ -12,28 +12,24 @@ inline QString SaverNetwork(const QString &name, int i)
     return name + QLatin1Char('-') + QString::number(i);
 }
 
-inline NetworkSave SaverRecord(const QString &name, int i)
+inline NetworkRecord SaverRecord(const QString &name, int i)
 {
-    NetworkSave save;
-    save.comPort = i % 90 + 1;
-    save.hostText = name.toLower() + QStringLiteral(".host.") + QString::number(i);
-    save.portText = QString::number(1000 + i);
-    save.active = i % 2 ? aiSerial : aiWiFi;
-    save.autoscan = i % 2;
-    save.arvik60 = i % 3 == 0;
-    save.protocol = i % 3 - 1;
-    return save;
+    NetworkRecord record;
+    record.comPort = i % 90 + 1;
+    record.host = name.toLower() + QStringLiteral(".host.") + QString::number(i);
+    record.port = 1000 + i;
+    record.active = i % 2 ? aiSerial : aiWiFi;
+    record.autoscan = i % 2;
+    record.arvik60 = i % 3 == 0;
+    record.protocol = i % 3 - 1;
+    return record;
 }
 
-// The lines that record leaves in its section, in order.
+// The lines that record leaves in its section, in order: every key is written.
 inline QStringList SaverLines(const QString &name, int i)
 {
-    const NetworkSave save = SaverRecord(name, i);
-    return {QStringLiteral("ComPort=") + QString::number(save.comPort),
-            QStringLiteral("HostStr=") + save.hostText,
-            QStringLiteral("Port=") + save.portText,
-            QStringLiteral("Active=") + (save.active == aiSerial ? "Serial" : "WiFi"),
-            QStringLiteral("Autoscan=") + (save.autoscan ? "1" : "0"),
-            QStringLiteral("Arvik-60=") + (save.arvik60 ? "1" : "0"),
-            QStringLiteral("Protocol=") + QString::number(save.protocol)};
+    QStringList lines;
+    for (const auto &[key, value] : EntriesOfSave(SaverRecord(name, i)))
+        lines << key + QLatin1Char('=') + value;
+    return lines;
 }

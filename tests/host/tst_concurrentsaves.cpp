@@ -88,7 +88,7 @@ void TestConcurrentSaves::everyKeyOfEverySaveSurvives()
     }
 
     // The old part first, untouched; then one section per save, each after a
-    // blank line, holding all seven keys in their order, with each program's
+    // blank line, holding every key of the record in order, with each program's
     // sections in the order it saved them.
     const QByteArray after = ReadAll(path);
     QVERIFY(after.startsWith(kBefore));

@@ -1,7 +1,7 @@
 #include "FileBytes.h"
+#include "RecordLines.h"
 #include "host/IniDocument.h"
 #include "host/IniFileStore.h"
-#include "host/NetworkFields.h"
 #include "host/NetworkNameLinux.h"
 #include "host/NetworkRecord.h"
 #include "host/ProfileStore.h"
@@ -11,9 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 // One network's record: keys, order, types, defaults, what is written when,
@@ -27,8 +30,13 @@ private Q_SLOTS:
     void ssidBytesSection_data();
     void ssidBytesSection();
     void differentSsidsNeverShareASection();
+    void keysInOrder();
+    void field_data();
+    void field();
     void load_data();
     void load();
+    void fromControls_data();
+    void fromControls();
     void save_data();
     void save();
     void saveStopsAtTheFailingKey();
@@ -62,23 +70,63 @@ public:
     QStringList writes;
 };
 
-NetworkSave Save(int comPort, const QString &host, const QString &port, TActiveInterface active,
-                 bool autoscan, bool arvik60, int protocol)
+// Every key of the record, in the order a save writes them: a value as the
+// file may hold it, what a save of it writes, what zorvexctl status and --json
+// show of it (none for Active: the program's state shows that), and what a save
+// writes when the section lacks the key ("<none>": nothing).
+struct FieldRow
 {
-    NetworkSave save;
-    save.comPort = comPort;
-    save.hostText = host;
-    save.portText = port;
-    save.active = active;
-    save.autoscan = autoscan;
-    save.arvik60 = arvik60;
-    save.protocol = protocol;
-    return save;
+    const char *key;
+    const char *file;
+    const char *written;
+    const char *status;
+    const char *json;
+    const char *byDefault;
+};
+const FieldRow kFields[] = {
+    {"ComPort", "$A", "10", "Port: COM10", "10", "<none>"},
+    {"HostStr", "'my host'", "my host", "Host: my host", "\"my host\"", "192.168.77.1"},
+    {"Port", "0x1F90", "8080", "Port number: 8080", "8080", "54372"},
+    {"Active", "Serial", "Serial", "", "", "<none>"},
+    {"Autoscan", "-1", "1", "Autoscan: on", "true", "0"},
+    {"Arvik-60", "2", "1", "Arvik-60: on", "true", "0"},
+    {"Protocol", "+1", "1", "Protocol: UDP", "\"udp\"", "-1"},
+};
+
+const RecordField &FieldOf(const QString &key)
+{
+    const QList<RecordField> &fields = RecordFields();
+    return *std::find_if(fields.begin(), fields.end(),
+                         [&](const RecordField &field) { return field.key == key; });
 }
 
-NetworkSave FullSave()
+// What a save of the record writes for the key; "<none>" when nothing.
+QString WrittenFor(const NetworkRecord &record, const QString &key)
 {
-    return Save(3, "10.0.0.1", "54372", aiSerial, true, false, 1);
+    for (const auto &[written, value] : EntriesOfSave(record)) {
+        if (written == key)
+            return value;
+    }
+    return QStringLiteral("<none>");
+}
+
+NetworkRecord Record(int comPort, const QString &host, int port, TActiveInterface active,
+                     bool autoscan, bool arvik60, int protocol)
+{
+    NetworkRecord record;
+    record.comPort = comPort;
+    record.host = host;
+    record.port = port;
+    record.active = active;
+    record.autoscan = autoscan;
+    record.arvik60 = arvik60;
+    record.protocol = protocol;
+    return record;
+}
+
+NetworkRecord FullSave()
+{
+    return Record(3, "10.0.0.1", 54372, aiSerial, true, false, 1);
 }
 
 // A byte that is not UTF-8, as a network name holds it.
@@ -146,7 +194,7 @@ QString Comparable(const QString &section)
 
 } // namespace
 
-Q_DECLARE_METATYPE(NetworkSave)
+Q_DECLARE_METATYPE(NetworkRecord)
 
 void TestNetworkRecord::sectionName_data()
 {
@@ -236,7 +284,7 @@ void TestNetworkRecord::differentSsidsNeverShareASection()
     IniFileStore store(path);
     QHash<QByteArray, int> portOf;
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        NetworkSave save = FullSave();
+        NetworkRecord save = FullSave();
         save.comPort = int(i) + 1;
         SaveNetworkRecord(store, DecodeSsidBytes(rows[i].bytes), save);
         portOf[Unpadded(rows[i].bytes)] = int(i) + 1;
@@ -245,6 +293,60 @@ void TestNetworkRecord::differentSsidsNeverShareASection()
         QCOMPARE(LoadNetworkRecord(store, DecodeSsidBytes(row.bytes)).comPort,
                  portOf.value(Unpadded(row.bytes)));
     QCOMPARE(ReadAll(path).count("\n["), qsizetype(portOf.size()) - 1); // one section each
+}
+
+void TestNetworkRecord::keysInOrder()
+{
+    QStringList keys;
+    for (const RecordField &field : RecordFields())
+        keys << field.key;
+    QStringList expected;
+    for (const FieldRow &row : kFields)
+        expected << QString::fromUtf8(row.key);
+    QCOMPARE(keys, expected);
+}
+
+void TestNetworkRecord::field_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QString>("byDefault");
+    for (const FieldRow &row : kFields)
+        QTest::newRow(row.key) << row.key << row.file << row.written << row.status << row.json
+                               << row.byDefault;
+}
+
+// Each key read from the file, saved again and shown by zorvexctl; and a
+// section without it.
+void TestNetworkRecord::field()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, file);
+    QFETCH(QString, json);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Zorva.ini"));
+    QVERIFY(WriteAll(path, QStringLiteral("[Home]\n%1=%2\n").arg(key, file).toUtf8()));
+    IniFileStore store(path);
+    const NetworkRecord record = LoadNetworkRecord(store, QStringLiteral("Home"));
+    QTEST(WrittenFor(record, key), "written");
+
+    const RecordField &field = FieldOf(key);
+    QTEST(field.label.isEmpty() ? QString()
+                                : field.label + QStringLiteral(": ") + field.text(record),
+          "status");
+    if (json.isEmpty()) {
+        QVERIFY(field.json.isEmpty());
+    } else {
+        const QJsonDocument expected = QJsonDocument::fromJson("[" + json.toUtf8() + "]");
+        QCOMPARE(QJsonArray{field.value(record)}, expected.array());
+    }
+
+    QVERIFY(WriteAll(path, "[Home]\n"));
+    QTEST(WrittenFor(LoadNetworkRecord(store, QStringLiteral("Home")), key), "byDefault");
+    QTEST(WrittenFor(NetworkRecord(), key), "byDefault");
 }
 
 void TestNetworkRecord::load_data()
@@ -311,47 +413,102 @@ void TestNetworkRecord::load()
         QVERIFY(!QFile::exists(path));
 }
 
-void TestNetworkRecord::save_data()
+void TestNetworkRecord::fromControls_data()
 {
-    QTest::addColumn<NetworkSave>("save");
-    QTest::addColumn<QStringList>("writes");
-    // Save(comPort, host, port, active, autoscan, arvik60, protocol)
-    QTest::newRow("everything, in order")
-        << Save(3, "10.0.0.1", "54372", aiSerial, true, false, 1)
-        << QStringList{"ComPort=3",  "HostStr=10.0.0.1", "Port=54372", "Active=Serial",
-                       "Autoscan=1", "Arvik-60=0",       "Protocol=1"};
-    QTest::newRow("no port number") << Save(0, "h", "80", aiWiFi, false, true, 0)
-                                    << QStringList{"HostStr=h",  "Port=80",    "Active=WiFi",
-                                                   "Autoscan=0", "Arvik-60=1", "Protocol=0"};
-    QTest::newRow("empty Port field: neither HostStr nor Port")
-        << Save(5, "10.0.0.1", "", aiWiFi, false, false, -1)
-        << QStringList{"ComPort=5", "Active=WiFi", "Autoscan=0", "Arvik-60=0", "Protocol=-1"};
-    QTest::newRow("Port with a trailing blank")
-        << Save(0, "h", "54372 ", aiNone, false, false, -1)
-        << QStringList{"HostStr=h", "Port=54372", "Autoscan=0", "Arvik-60=0", "Protocol=-1"};
-    QTest::newRow("Port in hex") << Save(0, "h", "$50", aiNone, false, false, -1)
-                                 << QStringList{"HostStr=h", "Port=80", "Autoscan=0", "Arvik-60=0",
-                                                "Protocol=-1"};
-    QTest::newRow("Port 0") << Save(0, "h", "0", aiNone, false, false, -1)
-                            << QStringList{"Autoscan=0", "Arvik-60=0", "Protocol=-1"};
-    QTest::newRow("Port not a number") << Save(0, "h", "abc", aiNone, false, false, -1)
-                                       << QStringList{"Autoscan=0", "Arvik-60=0", "Protocol=-1"};
-    QTest::newRow("Host as typed, even empty")
-        << Save(0, "", "80", aiNone, true, true, 1)
-        << QStringList{"HostStr=", "Port=80", "Autoscan=1", "Arvik-60=1", "Protocol=1"};
-    QTest::newRow("negative port number is written")
-        << Save(-5, "h", "", aiNone, false, false, -1)
-        << QStringList{"ComPort=-5", "Autoscan=0", "Arvik-60=0", "Protocol=-1"};
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("shown"); // as the control holds it
+    QTest::addColumn<QString>("written");
+    QTest::newRow("port box COM4") << "ComPort"
+                                   << "COM4"
+                                   << "4";
+    QTest::newRow("port box Com 1") << "ComPort"
+                                    << "Com 1"
+                                    << "1";
+    QTest::newRow("port box without a number") << "ComPort"
+                                               << "Not selected"
+                                               << "<none>";
+    QTest::newRow("Port with a trailing blank") << "Port"
+                                                << "54372 "
+                                                << "54372";
+    QTest::newRow("Port in hex") << "Port"
+                                 << "$50"
+                                 << "80";
+    QTest::newRow("Port 0") << "Port"
+                            << "0"
+                            << "<none>";
+    QTest::newRow("Port not a number") << "Port"
+                                       << "abc"
+                                       << "<none>";
+    QTest::newRow("empty Port field") << "Port"
+                                      << ""
+                                      << "<none>";
+    QTest::newRow("Host as typed, even empty") << "HostStr"
+                                               << ""
+                                               << "";
+    QTest::newRow("Host with blanks") << "HostStr"
+                                      << " h "
+                                      << " h ";
 }
 
+// What the dialog's controls hold, turned into the record a save writes.
+void TestNetworkRecord::fromControls()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, shown);
+    NetworkRecord record;
+    FieldOf(key).take(record, shown);
+    QTEST(WrittenFor(record, key), "written");
+}
+
+void TestNetworkRecord::save_data()
+{
+    QTest::addColumn<NetworkRecord>("record");
+    QTest::addColumn<QStringList>("absent"); // the keys not written
+    QTest::addColumn<QStringList>("lines");  // some of the lines written
+    // Record(comPort, host, port, active, autoscan, arvik60, protocol)
+    QTest::newRow("everything, in order")
+        << Record(3, "10.0.0.1", 54372, aiSerial, true, false, 1) << QStringList()
+        << QStringList{"ComPort=3",  "HostStr=10.0.0.1", "Port=54372", "Active=Serial",
+                       "Autoscan=1", "Arvik-60=0",       "Protocol=1"};
+    QTest::newRow("no port number")
+        << Record(0, "h", 80, aiWiFi, false, true, 0) << QStringList{"ComPort"}
+        << QStringList{"HostStr=h",  "Port=80",    "Active=WiFi",
+                       "Autoscan=0", "Arvik-60=1", "Protocol=0"};
+    QTest::newRow("Port 0: neither HostStr nor Port")
+        << Record(5, "10.0.0.1", 0, aiWiFi, false, false, -1) << QStringList{"HostStr", "Port"}
+        << QStringList{"ComPort=5", "Active=WiFi", "Autoscan=0", "Arvik-60=0", "Protocol=-1"};
+    QTest::newRow("no active interface: Active not written")
+        << Record(0, "h", 54372, aiNone, false, false, -1) << QStringList{"ComPort", "Active"}
+        << QStringList{"HostStr=h", "Port=54372", "Autoscan=0", "Arvik-60=0", "Protocol=-1"};
+    QTest::newRow("Host as typed, even empty")
+        << Record(0, "", 80, aiNone, true, true, 1) << QStringList{"ComPort", "Active"}
+        << QStringList{"HostStr=", "Port=80", "Autoscan=1", "Arvik-60=1", "Protocol=1"};
+    QTest::newRow("negative port numbers are written")
+        << Record(-5, "h", -1, aiNone, false, false, -1) << QStringList{"Active"}
+        << QStringList{"ComPort=-5", "HostStr=h", "Port=-1"};
+}
+
+// A save writes every key of the record in order, but those its rules leave
+// out; the file keeps its own text of those.
 void TestNetworkRecord::save()
 {
-    QFETCH(NetworkSave, save);
-    QFETCH(QStringList, writes);
+    QFETCH(NetworkRecord, record);
+    QFETCH(QStringList, absent);
+    QFETCH(QStringList, lines);
     RecordingStore store;
-    SaveNetworkRecord(store, QStringLiteral("Home"), save);
-    QCOMPARE(store.writes, writes);
-    QCOMPARE(store.sections, QStringList(writes.size(), QStringLiteral("Home")));
+    SaveNetworkRecord(store, QStringLiteral("Home"), record);
+    QStringList keys;
+    for (const QString &write : std::as_const(store.writes))
+        keys << write.section(QLatin1Char('='), 0, 0);
+    QStringList expectedKeys;
+    for (const RecordField &field : RecordFields()) {
+        if (!absent.contains(field.key))
+            expectedKeys << field.key;
+    }
+    QCOMPARE(keys, expectedKeys);
+    for (const QString &line : lines)
+        QVERIFY2(store.writes.contains(line), qPrintable(line));
+    QCOMPARE(store.sections, QStringList(keys.size(), QStringLiteral("Home")));
 }
 
 void TestNetworkRecord::saveStopsAtTheFailingKey()
@@ -383,6 +540,14 @@ void TestNetworkRecord::saveTouchesNothingElse()
                               "Port=\"5\"\n"
                               "[home]\r\n"
                               "Port=2";
+    NetworkRecord save = FullSave();
+    save.active = aiNone;
+    // The keys the section lacked, after its last key, in order.
+    const auto Appended = [&save] {
+        QStringList lines = SavedLines(save);
+        lines.removeOne(QStringLiteral("ComPort=3")); // written in place, as "comport"
+        return Joined(lines, QStringLiteral("\r\n"));
+    };
     const QByteArray after = "; written by hand\r\n"
                              "[Work]\r\n"
                              "ComPort=9\r\n"
@@ -392,12 +557,8 @@ void TestNetworkRecord::saveTouchesNothingElse()
                              "comport=3\r\n"
                              "Unknown=keep me\r\n"
                              "a line without equals\r\n"
-                             "ACTIVE=WiFi\r\n"
-                             "HostStr=10.0.0.1\r\n"
-                             "Port=54372\r\n"
-                             "Autoscan=1\r\n"
-                             "Arvik-60=0\r\n"
-                             "Protocol=1\r\n"
+                             "ACTIVE=WiFi\r\n" +
+                             Appended().toUtf8() +
                              "\r\n"
                              "[Caf\xE9]\n"
                              "Port=\"5\"\n"
@@ -407,8 +568,6 @@ void TestNetworkRecord::saveTouchesNothingElse()
     const QString path = dir.filePath(QStringLiteral("Zorva.ini"));
     QVERIFY(WriteAll(path, before));
     IniFileStore store(path);
-    NetworkSave save = FullSave();
-    save.active = aiNone;
     SaveNetworkRecord(store, QStringLiteral("Home"), save);
     QCOMPARE(ReadAll(path), after);
     // Saving again (the dialog closed three times) changes nothing more.
@@ -425,21 +584,21 @@ void TestNetworkRecord::fieldsRoundTrip_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("portBox");
     QTest::addColumn<int>("active"); // TActiveInterface
-    const QByteArray common = "HostStr=10.0.0.1\nPort=4000\n";
-    const QByteArray options = "Autoscan=1\nArvik-60=0\nProtocol=1\n";
-    QTest::newRow("serial") << "[Home]\nComPort=3\n" + common + "Active=Serial\n" + options
-                            << "COM3" << int(aiSerial);
+    // Every key of the record, "Active" as the row has it.
+    const auto file = [](int comPort, const QString &active) {
+        const NetworkRecord record = Record(comPort, "10.0.0.1", 4000, aiNone, true, false, 1);
+        return "[Home]\n" + Joined(LinesAfterSave({active}, record), "\n").toUtf8();
+    };
+    QTest::newRow("serial") << file(3, "Active=Serial") << "COM3" << int(aiSerial);
     QTest::newRow("Wi-Fi, no port: the list's first entry")
-        << "[Home]\n" + common + "Active=WiFi\n" + options << "" << int(aiWiFi);
+        << file(0, "Active=WiFi") << "" << int(aiWiFi);
     QTest::newRow("an Active text the program does not know stays")
-        << "[Home]\nComPort=12\n" + common + "Active=Ethernet\n" + options << "COM12"
-        << int(aiNone);
-    QTest::newRow("Active in another case stays")
-        << "[Home]\n" + common + "Active=wifi\n" + options << "" << int(aiNone);
+        << file(12, "Active=Ethernet") << "COM12" << int(aiNone);
+    QTest::newRow("Active in another case stays") << file(0, "Active=wifi") << "" << int(aiNone);
 }
 
-// A record shown as the dialog's fields and saved straight back leaves the file
-// as it was, whatever "Active" held.
+// A record shown in the dialog's controls and saved straight back leaves the
+// file as it was, whatever "Active" held.
 void TestNetworkRecord::fieldsRoundTrip()
 {
     QFETCH(QByteArray, file);
@@ -448,16 +607,16 @@ void TestNetworkRecord::fieldsRoundTrip()
     QVERIFY(WriteAll(path, file));
     IniFileStore store(path);
 
-    const NetworkFields fields = FieldsOfRecord(LoadNetworkRecord(store, QStringLiteral("Home")));
-    QTEST(fields.portBox, "portBox");
-    QCOMPARE(fields.host, QStringLiteral("10.0.0.1"));
-    QCOMPARE(fields.port, QStringLiteral("4000"));
-    QTEST(int(fields.active), "active");
-    QVERIFY(fields.autoscan);
-    QVERIFY(!fields.arvik60);
-    QCOMPARE(fields.protocol, 1);
+    const NetworkRecord record = LoadNetworkRecord(store, QStringLiteral("Home"));
+    QTEST(FieldOf("ComPort").shown(record).toString(), "portBox");
+    QCOMPARE(FieldOf("HostStr").shown(record).toString(), QStringLiteral("10.0.0.1"));
+    QCOMPARE(FieldOf("Port").shown(record).toString(), QStringLiteral("4000"));
+    QTEST(int(record.active), "active");
+    QVERIFY(record.autoscan);
+    QVERIFY(!record.arvik60);
+    QCOMPARE(record.protocol, 1);
 
-    SaveNetworkRecord(store, QStringLiteral("Home"), SaveOfFields(fields));
+    SaveNetworkRecord(store, QStringLiteral("Home"), RecordAsShown(record));
     QCOMPARE(ReadAll(path), file);
 }
 
@@ -501,9 +660,10 @@ void TestNetworkRecord::hostileSsids()
     QVERIFY2(bytes.startsWith(QByteArray(other + "\n[")), bytes.constData());
     // Every line after the old part is the one header or a key=value line.
     const QList<QByteArray> lines = bytes.mid(other.size() + 1).split('\n');
-    QCOMPARE(lines.size(), 1 + 7 + 1); // header, seven keys, nothing after the last break
+    const qsizetype keys = EntriesOfSave(FullSave()).size();
+    QCOMPARE(lines.size(), 1 + keys + 1); // header, the keys, nothing after the last break
     QVERIFY(lines.first().startsWith('[') && lines.first().endsWith(']'));
-    for (qsizetype i = 1; i <= 7; ++i)
+    for (qsizetype i = 1; i <= keys; ++i)
         QVERIFY2(lines[i].contains('=') && !lines[i].contains('\r'), lines[i].constData());
 
     const NetworkRecord loaded = LoadNetworkRecord(store, ssid);

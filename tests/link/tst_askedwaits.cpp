@@ -106,8 +106,7 @@ void TestAskedWaits::sumsWhatWasAsked()
     const quint16 port =
         protocol == ControllerSim::Protocol::Tcp ? sim.sim.tcpPort() : sim.sim.udpPort();
     ControllerSession link(&stop);
-    link.readAddressFrom([] { return QStringLiteral("127.0.0.1"); },
-                         [port] { return QString::number(port); });
+    link.setAddress(QStringLiteral("127.0.0.1"), QString::number(port));
     link.setPortsDir(sim.portsDir());
     AskedWaits::reset();
 

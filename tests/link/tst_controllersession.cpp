@@ -11,21 +11,21 @@ class TestControllerSession : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void addressIsReadAtEachExchange_data();
-    void addressIsReadAtEachExchange();
+    void newAddressCountsFromTheNextExchange_data();
+    void newAddressCountsFromTheNextExchange();
     void serialGoesThroughThePortsFolder();
 };
 
-void TestControllerSession::addressIsReadAtEachExchange_data()
+void TestControllerSession::newAddressCountsFromTheNextExchange_data()
 {
     QTest::addColumn<ControllerSim::Protocol>("protocol");
     QTest::newRow("TCP") << ControllerSim::Protocol::Tcp;
     QTest::newRow("UDP") << ControllerSim::Protocol::Udp;
 }
 
-// As the settings dialog's fields: a Port typed between two exchanges counts
+// As the settings dialog hands it on: a Port typed between two exchanges counts
 // from the next one, with no new session.
-void TestControllerSession::addressIsReadAtEachExchange()
+void TestControllerSession::newAddressCountsFromTheNextExchange()
 {
     QFETCH(ControllerSim::Protocol, protocol);
     SimFixture fixture;
@@ -37,20 +37,13 @@ void TestControllerSession::addressIsReadAtEachExchange()
 
     StopFlag stop;
     ControllerSession session(&stop);
-    QString host = QStringLiteral("127.0.0.1");
-    QString port; // empty: no port to reach
-    int reads = 0;
-    session.readAddressFrom([&] { return host; },
-                            [&] {
-                                ++reads;
-                                return port;
-                            });
+    const QString host = QStringLiteral("127.0.0.1");
+    session.setAddress(host, QString()); // empty: no port to reach
     const auto probe = [&] { return tcp ? session.IsWifiActiveTCP() : session.IsWifiActiveUDP(); };
 
     QVERIFY(!probe());
-    port = QString::number(simPort);
+    session.setAddress(host, QString::number(simPort));
     QVERIFY(probe());
-    QCOMPARE(reads, 2);
     const auto link = tcp ? ControllerSim::Link::Tcp : ControllerSim::Link::Udp;
     QVERIFY(fixture.sim.count(link, QStringLiteral("KWGv!")) > 0);
 }

@@ -2,6 +2,7 @@
 #include "Scenario.h"
 
 #include "ReadOnlyFile.h"
+#include "RecordLines.h"
 
 #include "app/RunApplication.h"
 #include "ui/MainForm.h"
@@ -119,9 +120,13 @@ void TestProgram::closingDuringStartupProbeEndsAndSaves()
     // The probe stopped instead of running out its 2 x 51 writes.
     QVERIFY(world.sim.count(ControllerSim::Link::Serial, QStringLiteral("KWGv!")) <= 2);
     // Program end saved the network's settings once more.
+    NetworkRecord saved; // the dialog's fields as loaded
+    saved.comPort = 97;
+    saved.active = aiSerial;
+    saved.autoscan = true;
+    const QStringList before{"ComPort=97", "Active=Serial", "Autoscan=1"};
     QCOMPARE(world.windows.iniText(),
-             QStringLiteral("[Dome AP]\r\nComPort=97\r\nActive=Serial\r\nAutoscan=1\r\n"
-                            "HostStr=192.168.77.1\r\nPort=54372\r\nArvik-60=0\r\nProtocol=-1\r\n"));
+             "[Dome AP]\r\n" + Joined(LinesAfterSave(before, saved), QStringLiteral("\r\n")));
 }
 
 void TestProgram::endingWithSettingsDialogOpen_data()
@@ -176,10 +181,10 @@ void TestProgram::endingWithSettingsDialogOpen()
     const bool fromOutside = how.startsWith(QLatin1String("SIG"));
     if (writable) {
         QCOMPARE(windows.prompts.errors, QStringList());
+        // A new network's record: every default, no port and no interface.
         QCOMPARE(windows.iniText(),
-                 QString::fromLatin1(other) +
-                     QStringLiteral("\r\n[Dome AP]\r\nHostStr=192.168.77.1\r\nPort=54372\r\n"
-                                    "Autoscan=0\r\nArvik-60=0\r\nProtocol=-1\r\n"));
+                 QString::fromLatin1(other) + QStringLiteral("\r\n[Dome AP]\r\n") +
+                     Joined(SavedLines(NetworkRecord()), QStringLiteral("\r\n")));
     } else {
         // Asked to end from outside, nobody may be there to answer a box: the
         // error goes to the error output instead.

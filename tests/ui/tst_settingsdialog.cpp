@@ -1,4 +1,5 @@
 #include "ReadOnlyFile.h"
+#include "RecordLines.h"
 #include "WindowsFixture.h"
 
 #include "ui/MainForm.h"
@@ -109,28 +110,18 @@ void TestSettingsDialog::save_data()
     QTest::addColumn<QString>("portBox");
     QTest::addColumn<QString>("portField");
     QTest::addColumn<int>("active");
-    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("comPort"); // the record saved
+    QTest::addColumn<int>("port");
 
-    const QString before = QStringLiteral("[Dome AP]\r\nActive=WiFi\r\n");
-    QTest::newRow("everything")
-        << "COM4"
-        << "54372" << int(aiSerial)
-        << "[Dome AP]\r\nActive=Serial\r\nComPort=4\r\nHostStr=10.0.0.9\r\nPort=54372\r\n"
-           "Autoscan=1\r\nArvik-60=0\r\nProtocol=-1\r\n";
+    QTest::newRow("everything") << "COM4"
+                                << "54372" << int(aiSerial) << 4 << 54372;
     QTest::newRow("an empty Port field writes neither HostStr nor Port")
         << "COM4"
-        << "" << int(aiWiFi)
-        << "[Dome AP]\r\nActive=WiFi\r\nComPort=4\r\nAutoscan=1\r\nArvik-60=0\r\nProtocol=-1\r\n";
-    QTest::newRow("a trailing blank after the port")
-        << "Not selected"
-        << "54372 " << int(aiWiFi)
-        << "[Dome AP]\r\nActive=WiFi\r\nHostStr=10.0.0.9\r\nPort=54372\r\nAutoscan=1\r\n"
-           "Arvik-60=0\r\nProtocol=-1\r\n";
-    QTest::newRow("no known interface keeps the old Active")
-        << "COM4"
-        << "80" << int(aiNone)
-        << "[Dome AP]\r\nActive=WiFi\r\nComPort=4\r\nHostStr=10.0.0.9\r\nPort=80\r\nAutoscan=1\r\n"
-           "Arvik-60=0\r\nProtocol=-1\r\n";
+        << "" << int(aiWiFi) << 4 << 0;
+    QTest::newRow("a trailing blank after the port") << "Not selected"
+                                                     << "54372 " << int(aiWiFi) << 0 << 54372;
+    QTest::newRow("no known interface keeps the old Active") << "COM4"
+                                                             << "80" << int(aiNone) << 4 << 80;
 }
 
 void TestSettingsDialog::save()
@@ -138,7 +129,6 @@ void TestSettingsDialog::save()
     QFETCH(QString, portBox);
     QFETCH(QString, portField);
     QFETCH(int, active);
-    QFETCH(QString, expected);
 
     WindowsFixture f;
     f.writeIni("[Dome AP]\r\nActive=WiFi\r\n");
@@ -151,7 +141,17 @@ void TestSettingsDialog::save()
     f.main()->MMEditAutoscan->setChecked(true);
     f.state.ActiveInterface = TActiveInterface(active);
     QTest::mouseClick(settings->bSave, Qt::LeftButton);
-    QCOMPARE(f.iniText(), expected);
+
+    NetworkRecord saved; // the rest as a new network's
+    QFETCH(int, comPort);
+    saved.comPort = comPort;
+    saved.host = QStringLiteral("10.0.0.9");
+    QFETCH(int, port);
+    saved.port = port;
+    saved.active = TActiveInterface(active);
+    saved.autoscan = true;
+    QCOMPARE(f.iniText(), "[Dome AP]\r\n" + Joined(LinesAfterSave({"Active=WiFi"}, saved),
+                                                   QStringLiteral("\r\n")));
     QCOMPARE(f.main()->LogLines(), QStringList{"Zorvex connected to Dome AP"});
 }
 
@@ -206,8 +206,9 @@ void TestSettingsDialog::hiddenDialogSavesAtProgramEnd()
     f.create();
     f.main()->MMEditArvik60->setChecked(true);
     f.destroy();
-    QCOMPARE(f.iniText(), QStringLiteral("[Dome AP]\nHostStr=192.168.77.1\nPort=54372\n"
-                                         "Autoscan=0\nArvik-60=1\nProtocol=-1\n"));
+    NetworkRecord saved; // a new network's, but for the option
+    saved.arvik60 = true;
+    QCOMPARE(f.iniText(), "[Dome AP]\n" + Joined(SavedLines(saved), QStringLiteral("\n")));
 }
 
 void TestSettingsDialog::unwritableFileKeepsDialogOpen()

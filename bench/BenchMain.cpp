@@ -6,13 +6,13 @@
 //
 //   zorvex-bench [--runs N] [--startup-runs N] [--only TEXT] [--no-startup]
 //                [--note TEXT] [--out FILE]
-#include "NetworkManagerMock.h"
 #include "Operations.h"
 #include "Report.h"
 #include "StartupCost.h"
 
 #include "host/PortListLinux.h"
 #include "link/AskedWaits.h"
+#include "tools/NetworkManagerMock.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

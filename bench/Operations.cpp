@@ -1,7 +1,7 @@
 #include "Operations.h"
 
+#include "BenchWindows.h"
 #include "SimProcess.h"
-#include "WindowsFixture.h"
 
 #include "host/NetworkNameLinux.h"
 #include "link/DelayMs.h"
@@ -165,7 +165,7 @@ bool RunOperation(const Operation &operation, const Programs &programs, Sample &
     };
 
     NetworkManagerName name(QDBusConnection::systemBus());
-    auto windows = std::make_unique<WindowsFixture>();
+    auto windows = std::make_unique<BenchWindows>();
     const QString ports = windows->portsDir();
 
     // Silent devices first: a simulator whose serial link is not its active one

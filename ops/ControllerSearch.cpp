@@ -54,18 +54,18 @@ OperationOutcome testWiFi(OperationHost &host)
         if (index == -1 || index == 0) {
             host.link().TCPString(CmdPreamble, WiFiPreambleRetriesArvik);
             host.wait(500);
-            if (host.link().IsWifiActiveTCP())
+            if (WiFiAnswers(host.link(), 0))
                 outcome = wifiFound(host, 0);
-            else if (host.link().IsWifiActiveUDP())
+            else if (WiFiAnswers(host.link(), 1))
                 outcome = wifiFound(host, 1);
             else
                 outcome = arvikWiFiNotFound(host);
         } else if (index == 1) {
             host.link().UDPString(CmdPreamble, WiFiPreambleRetriesArvik);
             host.wait(500);
-            if (host.link().IsWifiActiveUDP())
+            if (WiFiAnswers(host.link(), 1))
                 outcome = wifiFound(host, 1);
-            else if (host.link().IsWifiActiveTCP())
+            else if (WiFiAnswers(host.link(), 0))
                 outcome = wifiFound(host, 0);
             else
                 outcome = arvikWiFiNotFound(host);
@@ -75,7 +75,7 @@ OperationOutcome testWiFi(OperationHost &host)
         host.wait(500);
         // As Test COMx does on serial: a failed probe gets one more try before
         // the controller counts as missing.
-        if (host.link().IsWifiActiveTCP() || host.link().IsWifiActiveTCP()) {
+        if (WiFiAnswers(host.link(), 0) || WiFiAnswers(host.link(), 0)) {
             outcome = wifiFound(host, 0);
         } else {
             host.state().ActiveInterface = aiNone;
@@ -92,6 +92,11 @@ OperationOutcome testWiFi(OperationHost &host)
 }
 
 } // namespace
+
+bool WiFiAnswers(ControllerLink &link, int protocolIndex)
+{
+    return protocolIndex == 1 ? link.IsWifiActiveUDP() : link.IsWifiActiveTCP();
+}
 
 OperationOutcome RunTestCom(OperationHost &host)
 {

@@ -166,11 +166,10 @@ void TMainForm::buildControls()
     m_protocolButtons = new QButtonGroup(this);
     m_protocolButtons->addButton(m_tcpButton, 0);
     m_protocolButtons->addButton(m_udpButton, 1);
-    connect(m_protocolButtons, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        if (checked && id != m_protocolIndex) {
-            m_protocolIndex = id;
+    // The group already counts the newly checked button as its choice.
+    connect(m_protocolButtons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
             rgProtocolClick();
-        }
     });
 
     Memo = new QPlainTextEdit(client);
@@ -187,19 +186,18 @@ void TMainForm::buildControls()
 
 int TMainForm::ProtocolIndex() const
 {
-    return m_protocolIndex;
+    return m_protocolButtons->checkedId();
 }
 
 void TMainForm::SetProtocolIndex(int index)
 {
-    if (index == m_protocolIndex)
+    if (index == ProtocolIndex())
         return;
     if (index == 0 || index == 1) {
         m_protocolButtons->button(index)->setChecked(true); // runs rgProtocolClick
         return;
     }
     // Clearing the selection (a saved index of -1 over an earlier one).
-    m_protocolIndex = -1;
     m_protocolButtons->setExclusive(false);
     m_tcpButton->setChecked(false);
     m_udpButton->setChecked(false);
@@ -354,9 +352,10 @@ void TMainForm::MMEditSwitchClick()
 
 void TMainForm::rgProtocolClick()
 {
-    if (m_protocolIndex == 0)
+    const int index = ProtocolIndex();
+    if (index == 0)
         rgProtocol->setToolTip(QStringLiteral("TCP (ASCOM)"));
-    else if (m_protocolIndex == 1)
+    else if (index == 1)
         rgProtocol->setToolTip(QStringLiteral("UDP (Orbalin)"));
 }
 

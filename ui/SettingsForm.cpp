@@ -13,6 +13,7 @@
 #include "link/DelayMs.h"
 #include "ops/ControllerSearch.h"
 #include "ui/MainForm.h"
+#include "ui/PortBoxRefill.h"
 #include "ui/PortListFollower.h"
 #include "ui/UiLog.h"
 #include "ui/UserPrompts.h"
@@ -156,20 +157,19 @@ QString TSettingsForm::portsDir() const
 
 void TSettingsForm::FormCreate()
 {
-    fillPortList();
+    // The system's ports take the place of the designed entries, with no text.
+    cbComPort->clear();
+    cbComPort->setEditText(QString());
+    refillPortList();
     loadSettings();
 }
 
-void TSettingsForm::fillPortList()
+bool TSettingsForm::refillPortList()
 {
-    cbComPort->clear();
-    cbComPort->setEditText(QString());
-    if (!m_services.makePortList)
-        return;
-    const auto source = m_services.makePortList(portsDir());
-    cbComPort->addItems(source->serialPorts());
-    cbComPort->setCurrentIndex(-1);
-    cbComPort->setEditText(QString());
+    QStringList ports;
+    if (m_services.makePortList)
+        ports = m_services.makePortList(portsDir())->serialPorts();
+    return RefillPortBox(cbComPort, ports);
 }
 
 void TSettingsForm::showEvent(QShowEvent *event)
@@ -179,11 +179,8 @@ void TSettingsForm::showEvent(QShowEvent *event)
     // moments after its creation read the list: that reading serves.
     const bool startupShowing = !m_shownBefore && m_state.OperationRunning;
     m_shownBefore = true;
-    if (!startupShowing) {
-        const QString text = cbComPort->currentText();
-        fillPortList();
-        cbComPort->setEditText(text);
-    }
+    if (!startupShowing)
+        refillPortList();
     QDialog::showEvent(event);
 }
 

@@ -37,6 +37,45 @@ OperationOutcome arvikWiFiNotFound(OperationHost &host)
     return OperationOutcome::NotFound;
 }
 
+// The preamble wakes the controller's Wi-Fi side before the probes.
+void sendWiFiPreamble(OperationHost &host, int protocolIndex, int retries)
+{
+    if (protocolIndex == 1)
+        host.link().UDPString(CmdPreamble, retries);
+    else
+        host.link().TCPString(CmdPreamble, retries);
+    host.wait(500);
+}
+
+// An Arvik-60 listens on both protocols: the chosen one is probed first, then
+// the other.
+OperationOutcome arvikTestWiFi(OperationHost &host, int first)
+{
+    sendWiFiPreamble(host, first, WiFiPreambleRetriesArvik);
+    if (WiFiAnswers(host.link(), first))
+        return wifiFound(host, first);
+    if (WiFiAnswers(host.link(), 1 - first))
+        return wifiFound(host, 1 - first);
+    return arvikWiFiNotFound(host);
+}
+
+OperationOutcome tcpTestWiFi(OperationHost &host)
+{
+    sendWiFiPreamble(host, 0, WiFiPreambleRetries);
+    // As Test COMx does on serial: a failed probe gets one more try before
+    // the controller counts as missing.
+    if (WiFiAnswers(host.link(), 0) || WiFiAnswers(host.link(), 0))
+        return wifiFound(host, 0);
+    host.state().ActiveInterface = aiNone;
+    host.setProtocolEnabled(true);
+    host.log(QStringLiteral("Wi-Fi connection not found"));
+    host.log(Texts::checkSettingsAndTryAgain());
+    host.logBlank();
+    host.clearStatus();
+    host.refresh();
+    return OperationOutcome::NotFound;
+}
+
 // Test Wi-Fi, also run in full by Test All.
 OperationOutcome testWiFi(OperationHost &host)
 {
@@ -51,41 +90,10 @@ OperationOutcome testWiFi(OperationHost &host)
     OperationOutcome outcome = OperationOutcome::NotFound;
     if (host.arvik60()) {
         const int index = host.protocolIndex();
-        if (index == -1 || index == 0) {
-            host.link().TCPString(CmdPreamble, WiFiPreambleRetriesArvik);
-            host.wait(500);
-            if (WiFiAnswers(host.link(), 0))
-                outcome = wifiFound(host, 0);
-            else if (WiFiAnswers(host.link(), 1))
-                outcome = wifiFound(host, 1);
-            else
-                outcome = arvikWiFiNotFound(host);
-        } else if (index == 1) {
-            host.link().UDPString(CmdPreamble, WiFiPreambleRetriesArvik);
-            host.wait(500);
-            if (WiFiAnswers(host.link(), 1))
-                outcome = wifiFound(host, 1);
-            else if (WiFiAnswers(host.link(), 0))
-                outcome = wifiFound(host, 0);
-            else
-                outcome = arvikWiFiNotFound(host);
-        }
+        if (index == -1 || index == 0 || index == 1)
+            outcome = arvikTestWiFi(host, index == 1 ? 1 : 0);
     } else {
-        host.link().TCPString(CmdPreamble, WiFiPreambleRetries);
-        host.wait(500);
-        // As Test COMx does on serial: a failed probe gets one more try before
-        // the controller counts as missing.
-        if (WiFiAnswers(host.link(), 0) || WiFiAnswers(host.link(), 0)) {
-            outcome = wifiFound(host, 0);
-        } else {
-            host.state().ActiveInterface = aiNone;
-            host.setProtocolEnabled(true);
-            host.log(QStringLiteral("Wi-Fi connection not found"));
-            host.log(Texts::checkSettingsAndTryAgain());
-            host.logBlank();
-            host.clearStatus();
-            host.refresh();
-        }
+        outcome = tcpTestWiFi(host);
     }
     host.EnableButtons();
     return outcome;

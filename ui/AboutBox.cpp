@@ -79,7 +79,28 @@ TAboutBox::TAboutBox(AppState &state, const HostServices &services, QWidget *par
     pHelpAbout = new QWidget(this);
     pHelpAbout->setObjectName(QStringLiteral("pHelpAbout"));
     pHelpAbout->setGeometry(8, 8, 321, 200);
+    buildPanel();
 
+    OkButton = new QPushButton(QStringLiteral("&Ok"), this);
+    OkButton->setObjectName(QStringLiteral("OkButton"));
+    OkButton->setToolTip(QStringLiteral("Close About Box"));
+    OkButton->setGeometry(128, 216, 81, 27);
+    OkButton->setDefault(true);
+    OkButton->setFocus();
+
+    connect(OkButton, &QPushButton::clicked, this, &TAboutBox::OkButtonClick);
+    connect(zorvaicon, &TPictureLabel::doubleClicked, this, &TAboutBox::zorvaiconDblClick);
+
+    // Key preview: the box sees Escape before its controls.
+    installEventFilter(this);
+    const auto children = findChildren<QWidget *>();
+    for (QWidget *child : children)
+        child->installEventFilter(this);
+}
+
+// The picture and the product's texts.
+void TAboutBox::buildPanel()
+{
     initResources();
     zorvaicon = new TPictureLabel(pHelpAbout);
     zorvaicon->setObjectName(QStringLiteral("zorvaicon"));
@@ -108,22 +129,6 @@ TAboutBox::TAboutBox(AppState &state, const HostServices &services, QWidget *par
                               QRect(0, 170, 321, 18));
     // The network name is outside text: never read it as markup.
     lblCopyright->setTextFormat(Qt::PlainText);
-
-    OkButton = new QPushButton(QStringLiteral("&Ok"), this);
-    OkButton->setObjectName(QStringLiteral("OkButton"));
-    OkButton->setToolTip(QStringLiteral("Close About Box"));
-    OkButton->setGeometry(128, 216, 81, 27);
-    OkButton->setDefault(true);
-    OkButton->setFocus();
-
-    connect(OkButton, &QPushButton::clicked, this, &TAboutBox::OkButtonClick);
-    connect(zorvaicon, &TPictureLabel::doubleClicked, this, &TAboutBox::zorvaiconDblClick);
-
-    // Key preview: the box sees Escape before its controls.
-    installEventFilter(this);
-    const auto children = findChildren<QWidget *>();
-    for (QWidget *child : children)
-        child->installEventFilter(this);
 }
 
 void TAboutBox::OkButtonClick()

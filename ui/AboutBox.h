@@ -61,6 +61,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildPanel();
+
     AppState &m_state;
     HostServices m_services;
 };

@@ -135,7 +135,20 @@ void TMainForm::buildControls()
     pControls = new QWidget(client);
     pControls->setObjectName(QStringLiteral("pControls"));
     pControls->setGeometry(0, 0, kClientWidth, kControlsHeight);
+    buildStatusAndButtons();
+    buildProtocolSelector();
 
+    Memo = new QPlainTextEdit(client);
+    Memo->setObjectName(QStringLiteral("Memo"));
+    Memo->setAccessibleName(QStringLiteral("Activity log"));
+    Memo->setGeometry(0, kControlsHeight, kClientWidth, kClientHeight - kControlsHeight);
+    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo->setPlainText(QStringLiteral("Waiting...\n"));
+}
+
+void TMainForm::buildStatusAndButtons()
+{
     lblActivePort = new QLabel(QStringLiteral("Active Port"), pControls);
     lblActivePort->setObjectName(QStringLiteral("lblActivePort"));
     // Screen readers read the status itself as the label's name; this says what it is.
@@ -153,6 +166,12 @@ void TMainForm::buildControls()
     bSwitch->setObjectName(QStringLiteral("bSwitch"));
     bSwitch->setGeometry(106, 34, 90, 27);
 
+    connect(bSettings, &QPushButton::clicked, this, &TMainForm::bSettingsClick);
+    connect(bSwitch, &QPushButton::clicked, this, &TMainForm::bSwitchClick);
+}
+
+void TMainForm::buildProtocolSelector()
+{
     rgProtocol = new QGroupBox(QStringLiteral("Protocol"), pControls);
     rgProtocol->setObjectName(QStringLiteral("rgProtocol"));
     rgProtocol->setGeometry(250, 1, 114, 66);
@@ -171,17 +190,6 @@ void TMainForm::buildControls()
         if (checked)
             rgProtocolClick();
     });
-
-    Memo = new QPlainTextEdit(client);
-    Memo->setObjectName(QStringLiteral("Memo"));
-    Memo->setAccessibleName(QStringLiteral("Activity log"));
-    Memo->setGeometry(0, kControlsHeight, kClientWidth, kClientHeight - kControlsHeight);
-    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo->setPlainText(QStringLiteral("Waiting...\n"));
-
-    connect(bSettings, &QPushButton::clicked, this, &TMainForm::bSettingsClick);
-    connect(bSwitch, &QPushButton::clicked, this, &TMainForm::bSwitchClick);
 }
 
 int TMainForm::ProtocolIndex() const

@@ -101,6 +101,8 @@ protected:
 
 private:
     void buildControls();
+    void buildStatusAndButtons();
+    void buildProtocolSelector();
     void buildMenu();
     // A focus-out of the protocol selector that counts as leaving it.
     bool focusMovesToAnotherControl(Qt::FocusReason reason) const;

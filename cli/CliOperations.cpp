@@ -8,6 +8,8 @@
 #include "ops/StartupCheck.h"
 #include "ops/WifiReset.h"
 
+#include <utility>
+
 namespace {
 
 OperationOutcome Probe(const CliOptions &, TerminalHost &host)
@@ -54,28 +56,24 @@ OperationOutcome Reset(const CliOptions &, TerminalHost &host)
     return RunWifiReset(host);
 }
 
+using CliRun = OperationOutcome (*)(const CliOptions &, TerminalHost &);
+
+// Each operation's run.
+const std::pair<CliOperation, CliRun> Runs[] = {
+    {CliOperation::Probe, Probe},       {CliOperation::TestCom, TestCom},
+    {CliOperation::TestWiFi, TestWiFi}, {CliOperation::TestAll, TestAll},
+    {CliOperation::Switch, Switch},     {CliOperation::Swap, Swap},
+    {CliOperation::Reset, Reset},
+};
+
 } // namespace
 
 OperationOutcome RunCliOperation(CliOperation operation, const CliOptions &options,
                                  TerminalHost &host)
 {
-    switch (operation) {
-    case CliOperation::Probe:
-        return Probe(options, host);
-    case CliOperation::TestCom:
-        return TestCom(options, host);
-    case CliOperation::TestWiFi:
-        return TestWiFi(options, host);
-    case CliOperation::TestAll:
-        return TestAll(options, host);
-    case CliOperation::Switch:
-        return Switch(options, host);
-    case CliOperation::Swap:
-        return Swap(options, host);
-    case CliOperation::Reset:
-        return Reset(options, host);
-    case CliOperation::None:
-        break;
+    for (const auto &[which, run] : Runs) {
+        if (which == operation)
+            return run(options, host);
     }
     return OperationOutcome::Refused; // ports, status and doctor end before any operation
 }

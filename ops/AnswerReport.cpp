@@ -1,5 +1,6 @@
 #include "ops/AnswerReport.h"
 
+#include "ops/OperationHost.h"
 #include "ops/Reporting.h"
 #include "ops/Texts.h"
 
@@ -19,4 +20,16 @@ OperationOutcome ReportAnswerOn(Reporting &out, OperationOutcome on, int port)
         out.setStatus(Texts::udpStatus());
     }
     return on;
+}
+
+OperationOutcome ReportNothingAnswered(OperationHost &host, const QStringList &lines)
+{
+    host.state().ActiveInterface = aiNone;
+    host.setProtocolEnabled(true);
+    for (const QString &line : lines)
+        host.log(line);
+    host.logBlank();
+    host.clearStatus();
+    host.refresh();
+    return OperationOutcome::NotFound;
 }

@@ -2,9 +2,16 @@
 
 #include "ops/OperationOutcome.h"
 
+#include <QStringList>
+
+class OperationHost;
 class Reporting;
 
 // The lines that say where the controller answers: the activity line, a blank
 // line and the status line. on is OnSerial (port is its COM number), OnTcp or
 // OnUdp; it is handed back so that a caller can return it. The caller refreshes.
 OperationOutcome ReportAnswerOn(Reporting &out, OperationOutcome on, int port = 0);
+
+// Nothing answered: no interface counts as active, the protocol selector is
+// enabled again, and lines, then a blank line, say what to do. Refreshes.
+OperationOutcome ReportNothingAnswered(OperationHost &host, const QStringList &lines);

@@ -66,14 +66,8 @@ OperationOutcome tcpTestWiFi(OperationHost &host)
     // the controller counts as missing.
     if (WiFiAnswers(host.link(), 0) || WiFiAnswers(host.link(), 0))
         return wifiFound(host, 0);
-    host.state().ActiveInterface = aiNone;
-    host.setProtocolEnabled(true);
-    host.log(QStringLiteral("Wi-Fi connection not found"));
-    host.log(Texts::checkSettingsAndTryAgain());
-    host.logBlank();
-    host.clearStatus();
-    host.refresh();
-    return OperationOutcome::NotFound;
+    return ReportNothingAnswered(
+        host, {QStringLiteral("Wi-Fi connection not found"), Texts::checkSettingsAndTryAgain()});
 }
 
 // Test Wi-Fi, also run in full by Test All.
@@ -129,12 +123,7 @@ OperationOutcome RunTestCom(OperationHost &host)
         outcome = serialFound(host, port);
         host.refresh();
     } else {
-        host.state().ActiveInterface = aiNone;
-        host.setProtocolEnabled(true);
-        host.log(QStringLiteral("Device not found"));
-        host.logBlank();
-        host.clearStatus();
-        host.refresh();
+        ReportNothingAnswered(host, {QStringLiteral("Device not found")});
     }
     host.EnableButtons();
     return EndedAs(host.state(), outcome);

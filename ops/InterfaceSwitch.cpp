@@ -63,14 +63,7 @@ OperationOutcome activateSerialOver(OperationHost &host, const QString &reply,
         host.refresh();
         return OperationOutcome::OnSerial;
     }
-    host.state().ActiveInterface = aiNone;
-    host.setProtocolEnabled(true);
-    host.log(Texts::checkSettingsAndTryAgain());
-    host.log(Texts::clickTestComs());
-    host.logBlank();
-    host.clearStatus();
-    host.refresh();
-    return OperationOutcome::NotFound;
+    return ReportNothingAnswered(host, {Texts::checkSettingsAndTryAgain(), Texts::clickTestComs()});
 }
 
 void reportSwitchingToSerial(OperationHost &host)

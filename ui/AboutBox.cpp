@@ -2,7 +2,7 @@
 
 #include "host/SsidText.h"
 #include "ui/SettingsForm.h"
-#include "ui/WindowFonts.h"
+#include "ui/WindowSetup.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -64,15 +64,10 @@ void TPictureLabel::resizeEvent(QResizeEvent *event)
 }
 
 TAboutBox::TAboutBox(AppState &state, const HostServices &services, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint),
-      m_state(state), m_services(services)
+    : QDialog(parent, FixedDialogFlags), m_state(state), m_services(services)
 {
-    setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("About Zorvex Switcher"));
-    setFont(DialogFont());
-    setFixedSize(kClientWidth, kClientHeight);
+    SetUpDialog(this, "AboutBox", QStringLiteral("About Zorvex Switcher"),
+                QSize(kClientWidth, kClientHeight));
     // Slightly translucent, where the window system can blend.
     setWindowOpacity(236.0 / 255.0);
 
@@ -92,10 +87,7 @@ TAboutBox::TAboutBox(AppState &state, const HostServices &services, QWidget *par
     connect(zorvaicon, &TPictureLabel::doubleClicked, this, &TAboutBox::zorvaiconDblClick);
 
     // Key preview: the box sees Escape before its controls.
-    installEventFilter(this);
-    const auto children = findChildren<QWidget *>();
-    for (QWidget *child : children)
-        child->installEventFilter(this);
+    PreviewKeys(this);
 }
 
 // The picture and the product's texts.

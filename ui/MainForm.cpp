@@ -18,6 +18,7 @@
 #include "ui/UiLog.h"
 #include "ui/WindowFonts.h"
 #include "ui/WindowOperationHost.h"
+#include "ui/WindowSetup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,10 +61,7 @@ TMainForm::TMainForm(AppState &state, const HostServices &services, QWidget *par
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 
     // The window sees every key before its controls (F1 for help).
-    installEventFilter(this);
-    const auto children = findChildren<QWidget *>();
-    for (QWidget *child : children)
-        child->installEventFilter(this);
+    PreviewKeys(this);
 
     m_feedback = std::make_unique<OperationLockHolder>(m_services.prompts, &m_state.IniFilePath);
     m_state.Feedback = m_feedback.get();

@@ -17,8 +17,8 @@
 #include "ui/PortListFollower.h"
 #include "ui/UiLog.h"
 #include "ui/UserPrompts.h"
-#include "ui/WindowFonts.h"
 #include "ui/WindowOperationHost.h"
+#include "ui/WindowSetup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,15 +74,10 @@ QPushButton *makeButton(const char *name, const QString &caption, QWidget *paren
 } // namespace
 
 TSettingsForm::TSettingsForm(AppState &state, const HostServices &services, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint),
-      m_state(state), m_services(services)
+    : QDialog(parent, FixedDialogFlags), m_state(state), m_services(services)
 {
-    setObjectName(QStringLiteral("SettingsForm"));
-    setWindowTitle(QStringLiteral("Zorvex Settings"));
-    setFont(DialogFont());
-    setFixedSize(kClientWidth, kClientHeight);
+    SetUpDialog(this, "SettingsForm", QStringLiteral("Zorvex Settings"),
+                QSize(kClientWidth, kClientHeight));
     buildControls();
     // The exchanges read the fields as they stand at each call.
     m_state.Link.readAddressFrom([this] { return edHost->text(); },

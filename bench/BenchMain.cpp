@@ -6,13 +6,13 @@
 //
 //   zorvex-bench [--runs N] [--startup-runs N] [--only TEXT] [--no-startup]
 //                [--note TEXT] [--out FILE]
-#include "NetworkManagerMock.h"
 #include "Operations.h"
 #include "Report.h"
 #include "StartupCost.h"
 
 #include "host/PortListLinux.h"
 #include "link/AskedWaits.h"
+#include "tools/NetworkManagerMock.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -65,62 +65,86 @@ QList<OperationResult> measureOperations(const QString &only, int runs)
     return results;
 }
 
-QList<StartupResult> measureStartup(int runs)
+struct Program
 {
+    QString path;
+    StartupResult result;
+};
+
+// The programs whose start-up is measured, each with its results so far.
+class StartupRuns
+{
+public:
+    // One start of p; its figures kept only when keep is set.
+    void once(Program &p, bool keep);
+    // One start of each under strace, for its system calls.
+    QList<StartupResult> traced();
+
     // The program first: the report's ratios are its own to the others.
-    struct Program
-    {
-        QString path;
-        StartupResult result;
-    };
     QList<Program> programs{
         {QStringLiteral(ZORVEX_PROGRAM), {QStringLiteral("zorvex"), {}, {}, {}, false}},
-        {QStringLiteral(REFERENCE_PROGRAM), {QStringLiteral("reference window"), {}, {}, {}, false}},
+        {QStringLiteral(REFERENCE_PROGRAM),
+         {QStringLiteral("reference window"), {}, {}, {}, false}},
         {QStringLiteral(BARE_PROGRAM), {QStringLiteral("bare window"), {}, {}, {}, false}},
     };
-    constexpr int SettleMs = 1000;
-    QSize size(372, 348); // the bare window takes the program's size
-    const auto once = [&](Program &p, bool keep) {
-        QStringList arguments;
-        if (p.path == QLatin1String(BARE_PROGRAM))
-            arguments << QString::number(size.width()) << QString::number(size.height());
-        StartupSample sample;
-        QString error;
-        StartupResult &into = p.result;
-        if (!RunStartup(p.path, arguments, SettleMs, sample, error)) {
-            into.problems << into.name + QStringLiteral(" start-up: ") + error;
-            return;
-        }
-        if (p.path == QLatin1String(ZORVEX_PROGRAM))
-            size = sample.window;
-        if (!keep)
-            return;
-        into.samples << sample;
-        err() << into.name << ": start-up " << qRound(sample.startMs) << " ms, cpu "
-              << qRound(sample.cpuMs) << " ms, peak " << QString::number(sample.peakMb, 'f', 1)
-              << " MB" << Qt::endl;
-    };
-    // One unrecorded start of each first, so that all find the libraries cached;
-    // then they take turns, each run starting with another one.
-    for (Program &p : programs)
-        once(p, false);
-    for (int run = 0; run < runs; ++run) {
-        for (qsizetype i = 0; i < programs.size(); ++i)
-            once(programs[(run + i) % programs.size()], true);
+
+private:
+    QStringList arguments(const Program &p) const
+    {
+        if (p.path != QLatin1String(BARE_PROGRAM))
+            return {};
+        return {QString::number(m_size.width()), QString::number(m_size.height())};
     }
-    // Then one start of each under strace, for its system calls.
+
+    QSize m_size{372, 348}; // the bare window takes the program's size
+};
+
+void StartupRuns::once(Program &p, bool keep)
+{
+    constexpr int SettleMs = 1000;
+    StartupSample sample;
+    QString error;
+    StartupResult &into = p.result;
+    if (!RunStartup(p.path, arguments(p), SettleMs, sample, error)) {
+        into.problems << into.name + QStringLiteral(" start-up: ") + error;
+        return;
+    }
+    if (p.path == QLatin1String(ZORVEX_PROGRAM))
+        m_size = sample.window;
+    if (!keep)
+        return;
+    into.samples << sample;
+    err() << into.name << ": start-up " << qRound(sample.startMs) << " ms, cpu "
+          << qRound(sample.cpuMs) << " ms, peak " << QString::number(sample.peakMb, 'f', 1) << " MB"
+          << Qt::endl;
+}
+
+QList<StartupResult> StartupRuns::traced()
+{
     QList<StartupResult> results;
     for (Program &p : programs) {
-        QStringList arguments;
-        if (p.path == QLatin1String(BARE_PROGRAM))
-            arguments << QString::number(size.width()) << QString::number(size.height());
         QString error;
-        p.result.traced = TraceStartup(p.path, arguments, p.result.trace, error);
+        p.result.traced = TraceStartup(p.path, arguments(p), p.result.trace, error);
         if (!p.result.traced)
             p.result.problems << p.result.name + QStringLiteral(" traced start-up: ") + error;
         results << p.result;
     }
     return results;
+}
+
+QList<StartupResult> measureStartup(int runs)
+{
+    StartupRuns startups;
+    QList<Program> &programs = startups.programs;
+    // One unrecorded start of each first, so that all find the libraries cached;
+    // then they take turns, each run starting with another one.
+    for (Program &p : programs)
+        startups.once(p, false);
+    for (int run = 0; run < runs; ++run) {
+        for (qsizetype i = 0; i < programs.size(); ++i)
+            startups.once(programs[(run + i) % programs.size()], true);
+    }
+    return startups.traced();
 }
 
 QString ListText(const QList<SystemPortInfo> &present)
@@ -162,49 +186,85 @@ std::optional<int> RunCount(const QString &text)
     return count;
 }
 
+QCommandLineOption Option(const char *name, const char *description, const char *valueName = "",
+                          const char *defaultValue = "")
+{
+    return QCommandLineOption(QLatin1String(name), QLatin1String(description),
+                              QLatin1String(valueName), QLatin1String(defaultValue));
+}
+
+struct BenchOptions
+{
+    int runs = 3;
+    int startupRuns = 7;
+    QString only;
+    bool operations = true;
+    bool startup = true;
+    QString note;
+    QString out; // empty: stdout
+};
+
+// The command line; nothing, after saying why, on a count that is no count.
+std::optional<BenchOptions> ReadOptions(const QApplication &app)
+{
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption runs = Option("runs", "Runs of each operation (default 3).", "n", "3");
+    const QCommandLineOption starts =
+        Option("startup-runs", "Starts of each program (default 7).", "n", "7");
+    parser.addOptions({runs, starts,
+                       Option("only", "Only operations whose name holds this text.", "text"),
+                       Option("no-startup", "Leave out the start-up measurement."),
+                       Option("no-operations", "Leave out the operations."),
+                       Option("note", "A line about the machine for the report.", "text"),
+                       Option("out", "Where to write the report (default: stdout).", "file")});
+    parser.process(app);
+    BenchOptions options;
+    for (const auto &[option, count] :
+         {std::pair{&runs, &options.runs}, {&starts, &options.startupRuns}}) {
+        const std::optional<int> read = RunCount(parser.value(*option));
+        if (!read) {
+            // A usage error, like an unknown option: nothing is measured.
+            err() << "zorvex-bench: --" << option->names().constFirst()
+                  << " needs a whole number of at least 1, not \"" << parser.value(*option) << "\""
+                  << Qt::endl;
+            return std::nullopt;
+        }
+        *count = *read;
+    }
+    options.only = parser.value(QStringLiteral("only"));
+    options.operations = !parser.isSet(QStringLiteral("no-operations"));
+    options.startup = !parser.isSet(QStringLiteral("no-startup"));
+    options.note = parser.value(QStringLiteral("note"));
+    options.out = parser.value(QStringLiteral("out"));
+    return options;
+}
+
+bool WriteReport(const QString &text, const QString &out)
+{
+    if (out.isEmpty()) {
+        QTextStream(stdout) << text;
+        return true;
+    }
+    QFile file(out);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0) {
+        err() << "zorvex-bench: cannot write " << out << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zorvex-bench"));
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    const QCommandLineOption runsOption(QStringLiteral("runs"),
-                                        QStringLiteral("Runs of each operation (default 3)."),
-                                        QStringLiteral("n"), QStringLiteral("3"));
-    const QCommandLineOption startupRuns(QStringLiteral("startup-runs"),
-                                         QStringLiteral("Starts of each program (default 7)."),
-                                         QStringLiteral("n"), QStringLiteral("7"));
-    const QCommandLineOption only(QStringLiteral("only"),
-                                  QStringLiteral("Only operations whose name holds this text."),
-                                  QStringLiteral("text"));
-    const QCommandLineOption noStartup(QStringLiteral("no-startup"),
-                                       QStringLiteral("Leave out the start-up measurement."));
-    const QCommandLineOption noOperations(QStringLiteral("no-operations"),
-                                          QStringLiteral("Leave out the operations."));
-    const QCommandLineOption note(QStringLiteral("note"),
-                                  QStringLiteral("A line about the machine for the report."),
-                                  QStringLiteral("text"));
-    const QCommandLineOption out(QStringLiteral("out"),
-                                 QStringLiteral("Where to write the report (default: stdout)."),
-                                 QStringLiteral("file"));
-    parser.addOptions({runsOption, startupRuns, only, noStartup, noOperations, note, out});
-    parser.process(app);
-    const std::optional<int> runs = RunCount(parser.value(runsOption));
-    const std::optional<int> starts = RunCount(parser.value(startupRuns));
-    for (const auto &[count, option] : {std::pair{runs, &runsOption}, {starts, &startupRuns}}) {
-        if (!count) {
-            // A usage error, like an unknown option: nothing is measured.
-            err() << "zorvex-bench: --" << option->names().constFirst()
-                  << " needs a whole number of at least 1, not \"" << parser.value(*option) << "\""
-                  << Qt::endl;
-            return 1;
-        }
-    }
-
+    const std::optional<BenchOptions> options = ReadOptions(app);
+    if (!options)
+        return 1;
     MachineNotes machine = ReadMachine();
-    machine.note = parser.value(note);
+    machine.note = options->note;
 
     // The Wi-Fi name comes from NetworkManager on a private bus, as in the tests.
     NetworkManagerMock network;
@@ -214,28 +274,17 @@ int main(int argc, char *argv[])
     }
 
     QList<OperationResult> operations;
-    if (!parser.isSet(noOperations)) {
+    if (options->operations) {
         AskedWaits::setEnabled(true);
-        operations = measureOperations(parser.value(only), *runs);
+        operations = measureOperations(options->only, options->runs);
         AskedWaits::setEnabled(false);
     }
     QList<StartupResult> startup;
     PortEnumeration ports;
-    if (!parser.isSet(noStartup)) {
-        startup = measureStartup(*starts);
+    if (options->startup) {
+        startup = measureStartup(options->startupRuns);
         ports = measurePorts(20);
     }
-
-    const QString text = ReportText(operations, startup, ports, machine, *runs);
-    if (parser.isSet(out)) {
-        QFile file(parser.value(out));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(text.toUtf8()) < 0) {
-            err() << "zorvex-bench: cannot write " << parser.value(out) << Qt::endl;
-            return 1;
-        }
-    } else {
-        QTextStream(stdout) << text;
-    }
-    return 0;
+    const QString text = ReportText(operations, startup, ports, machine, options->runs);
+    return WriteReport(text, options->out) ? 0 : 1;
 }

@@ -39,6 +39,66 @@ private:
     QFile m_file;
 };
 
+// The gaps between the ticker's ticks: the longest, and the longest the thread
+// itself made, less the time it waited for a processor and the time the
+// hypervisor held that processor (steal).
+class GapWatch
+{
+public:
+    // The first gap runs from time 0 of the clock.
+    void start()
+    {
+        m_lastQueued = m_queue.ns();
+        m_lastStolen = m_steal.perProcessorNs();
+        m_lastProcessor = StolenTime::currentProcessor();
+    }
+    void tick(qint64 now)
+    {
+        const qint64 queued = m_queue.ns();
+        const QList<qint64> stolen = m_steal.perProcessorNs();
+        const int processor = StolenTime::currentProcessor();
+        const qint64 gap = now - m_lastTick;
+        longest = std::max(longest, gap);
+        // The steal counter moves in whole ticks (10 ms): never take off more
+        // than the gap itself.
+        const qint64 notRun =
+            std::max<qint64>(queued - m_lastQueued, 0) + stolenOver(stolen, processor);
+        const qint64 own = std::max<qint64>(gap - notRun, 0);
+        if (own > longestOwn) {
+            longestOwn = own;
+            ownEnd = now;
+        }
+        m_lastTick = now;
+        m_lastQueued = queued;
+        m_lastStolen = stolen;
+        m_lastProcessor = processor;
+    }
+
+    qint64 longest = 0;
+    qint64 longestOwn = 0;
+    qint64 ownEnd = 0; // when the longest own gap ended
+
+private:
+    // What the processors this thread ran on at either end of the gap lost to
+    // the hypervisor meanwhile (it moves between processors only rarely).
+    qint64 stolenOver(const QList<qint64> &stolen, int processor) const
+    {
+        qint64 most = 0;
+        for (const int p : {m_lastProcessor, processor}) {
+            if (p >= 0 && p < stolen.size() && p < m_lastStolen.size())
+                most = std::max(most, stolen.at(p) - m_lastStolen.at(p));
+        }
+        return most;
+    }
+
+    RunQueueWait m_queue;
+    StolenTime m_steal;
+    qint64 m_lastTick = 0;
+    qint64 m_lastQueued = m_queue.ns();
+    QList<qint64> m_lastStolen = m_steal.perProcessorNs();
+    int m_lastProcessor = StolenTime::currentProcessor();
+};
+
 } // namespace
 
 qint64 ProcessCpuNs()
@@ -55,50 +115,12 @@ Sample Measure(const std::function<void()> &act, const std::function<bool()> &do
 {
     QElapsedTimer clock;
     QEventLoop rest;
-    RunQueueWait queue;
-    StolenTime steal;
-    qint64 lastTick = 0;
-    qint64 lastQueued = queue.ns();
-    QList<qint64> lastStolen = steal.perProcessorNs();
-    int lastProcessor = StolenTime::currentProcessor();
-    qint64 longestGap = 0;
-    qint64 longestOwnGap = 0;
-    qint64 ownGapEnd = 0;
-    // What the processors this thread ran on at either end of the gap lost to
-    // the hypervisor meanwhile (it moves between processors only rarely).
-    const auto stolenOver = [&](const QList<qint64> &stolen, int processor) {
-        qint64 most = 0;
-        for (const int p : {lastProcessor, processor}) {
-            if (p >= 0 && p < stolen.size() && p < lastStolen.size())
-                most = std::max(most, stolen.at(p) - lastStolen.at(p));
-        }
-        return most;
-    };
-    const auto gapEnds = [&](qint64 now) {
-        const qint64 queued = queue.ns();
-        const QList<qint64> stolen = steal.perProcessorNs();
-        const int processor = StolenTime::currentProcessor();
-        const qint64 gap = now - lastTick;
-        longestGap = std::max(longestGap, gap);
-        // The steal counter moves in whole ticks (10 ms): never take off more
-        // than the gap itself.
-        const qint64 notRun =
-            std::max<qint64>(queued - lastQueued, 0) + stolenOver(stolen, processor);
-        const qint64 own = std::max<qint64>(gap - notRun, 0);
-        if (own > longestOwnGap) {
-            longestOwnGap = own;
-            ownGapEnd = now;
-        }
-        lastTick = now;
-        lastQueued = queued;
-        lastStolen = stolen;
-        lastProcessor = processor;
-    };
+    GapWatch gaps;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     ticker.setInterval(TickMs);
     QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
-        gapEnds(clock.nsecsElapsed());
+        gaps.tick(clock.nsecsElapsed());
         if (rest.isRunning() && done())
             rest.quit();
     });
@@ -109,9 +131,7 @@ Sample Measure(const std::function<void()> &act, const std::function<bool()> &do
     AskedWaits::reset();
     const qint64 cpuBefore = ProcessCpuNs();
     clock.start();
-    lastQueued = queue.ns();
-    lastStolen = steal.perProcessorNs();
-    lastProcessor = StolenTime::currentProcessor();
+    gaps.start();
     ticker.start();
     act();
     if (!done()) {
@@ -121,15 +141,15 @@ Sample Measure(const std::function<void()> &act, const std::function<bool()> &do
     const qint64 end = clock.nsecsElapsed();
     const qint64 cpuAfter = ProcessCpuNs();
     ticker.stop();
-    gapEnds(end);
+    gaps.tick(end);
 
     Sample sample;
     sample.wallMs = end / 1e6;
     sample.floorMs = double(AskedWaits::totalMs());
     sample.cpuMs = (cpuAfter - cpuBefore) / 1e6;
-    sample.gapMs = longestGap / 1e6;
-    sample.ownGapMs = longestOwnGap / 1e6;
-    sample.ownGapEndMs = ownGapEnd / 1e6;
+    sample.gapMs = gaps.longest / 1e6;
+    sample.ownGapMs = gaps.longestOwn / 1e6;
+    sample.ownGapEndMs = gaps.ownEnd / 1e6;
     return sample;
 }
 

@@ -8,13 +8,13 @@
 
 #include <functional>
 
-class WindowsFixture;
+class BenchWindows;
 
 // The world one run of an operation sees: the program's windows over a settings
 // file, and the controller simulators.
 struct OperationWorld
 {
-    WindowsFixture &windows;
+    BenchWindows &windows;
     int controllerCom; // the COM number the controller answers on
 };
 

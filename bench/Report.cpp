@@ -119,8 +119,9 @@ MachineNotes ReadMachine()
     return notes;
 }
 
-QString ReportText(const QList<OperationResult> &operations, const QList<StartupResult> &startup,
-                   const PortEnumeration &ports, const MachineNotes &machine, int runs)
+namespace {
+
+QString introText(int runs)
 {
     QString out;
     out += QStringLiteral("# Benchmarks\n\n");
@@ -147,7 +148,62 @@ QString ReportText(const QList<OperationResult> &operations, const QList<Startup
         "processor it ran on (steal in /proc/stat, counted in 10 ms steps), the part the program "
         "itself is answerable for on a busy or shared machine.\n\n"
         "Each cell gives the median, then the worst run.\n\n");
+    return out;
+}
 
+// Which targets an operation met over its runs: "yes", or which it missed.
+QString targetsMet(const QList<Sample> &samples, const QList<double> &netCpu,
+                   const QList<double> &gap, const QList<double> &ownGap)
+{
+    bool onSchedule = true;
+    for (const Sample &s : samples)
+        onSchedule =
+            onSchedule && s.wallMs - s.floorMs <= std::max(FloorShare * s.floorMs, FloorSlackMs);
+    const bool cpuMet = Worst(netCpu) <= 100 * CpuShare;
+    const bool gapMet = Worst(gap) <= GapMs;
+    QStringList missed;
+    if (!onSchedule)
+        missed << QStringLiteral("schedule");
+    if (!cpuMet)
+        missed << QStringLiteral("CPU");
+    // A gap the hypervisor made (the own gap stays within the target) is
+    // still a gap the user sees, but says where to look.
+    if (!gapMet)
+        missed << (Worst(ownGap) <= GapMs ? QStringLiteral("gap (own gap met)")
+                                          : QStringLiteral("gap"));
+    return missed.isEmpty() ? QStringLiteral("yes")
+                            : QStringLiteral("**no**: ") + missed.join(u", ");
+}
+
+QString operationRow(const OperationResult &op, double baselineCpu)
+{
+    const auto wall = pick(op.samples, [](const Sample &s) { return s.wallMs; });
+    const auto floor = pick(op.samples, [](const Sample &s) { return s.floorMs; });
+    const auto over = pick(op.samples, [](const Sample &s) { return s.wallMs - s.floorMs; });
+    const auto ratio = pick(
+        op.samples, [](const Sample &s) { return s.floorMs > 0 ? s.wallMs / s.floorMs : 0.0; });
+    const auto cpu = pick(
+        op.samples, [](const Sample &s) { return s.wallMs > 0 ? 100 * s.cpuMs / s.wallMs : 0.0; });
+    QList<double> netCpu;
+    for (double c : cpu)
+        netCpu << std::max(0.0, c - baselineCpu);
+    const auto gap = pick(op.samples, [](const Sample &s) { return s.gapMs; });
+    const auto ownGap = pick(op.samples, [](const Sample &s) { return s.ownGapMs; });
+
+    const QString met = targetsMet(op.samples, netCpu, gap, ownGap);
+    const auto cell = [](const QList<double> &v, int decimals) -> QString {
+        return num(Median(v), decimals) + QStringLiteral(" / ") + num(Worst(v), decimals);
+    };
+    return QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 |\n")
+        .arg(op.name, cell(wall, 0), cell(floor, 0), cell(over, 0), cell(ratio, 3), cell(cpu, 2),
+             cell(netCpu, 2), cell(gap, 1), cell(ownGap, 1))
+        .arg(met);
+}
+
+// The table of operations; the problems of each run are added to problems.
+QString operationsTable(const QList<OperationResult> &operations, QStringList &problems)
+{
+    QString out;
     out += QStringLiteral("| Operation | Wall ms | Floor ms | Over ms | Wall / floor | CPU % | "
                           "CPU % less baseline | Gap ms | Own gap ms | Targets met |\n");
     out += QStringLiteral("|---|---:|---:|---:|---:|---:|---:|---:|---:|---|\n");
@@ -160,58 +216,19 @@ QString ReportText(const QList<OperationResult> &operations, const QList<Startup
                 return s.wallMs > 0 ? 100 * s.cpuMs / s.wallMs : 0.0;
             }));
     }
-    QStringList problems;
     for (const OperationResult &op : operations) {
-        if (op.samples.isEmpty()) {
+        if (op.samples.isEmpty())
             out += QStringLiteral("| %1 | no run | | | | | | | | |\n").arg(op.name);
-            problems << op.problems;
-            continue;
-        }
-        const auto wall = pick(op.samples, [](const Sample &s) { return s.wallMs; });
-        const auto floor = pick(op.samples, [](const Sample &s) { return s.floorMs; });
-        const auto over = pick(op.samples, [](const Sample &s) { return s.wallMs - s.floorMs; });
-        const auto ratio = pick(
-            op.samples, [](const Sample &s) { return s.floorMs > 0 ? s.wallMs / s.floorMs : 0.0; });
-        const auto cpu = pick(op.samples, [](const Sample &s) {
-            return s.wallMs > 0 ? 100 * s.cpuMs / s.wallMs : 0.0;
-        });
-        QList<double> netCpu;
-        for (double c : cpu)
-            netCpu << std::max(0.0, c - baselineCpu);
-        const auto gap = pick(op.samples, [](const Sample &s) { return s.gapMs; });
-        const auto ownGap = pick(op.samples, [](const Sample &s) { return s.ownGapMs; });
-
-        bool onSchedule = true;
-        for (const Sample &s : op.samples)
-            onSchedule = onSchedule &&
-                         s.wallMs - s.floorMs <= std::max(FloorShare * s.floorMs, FloorSlackMs);
-        const bool cpuMet = Worst(netCpu) <= 100 * CpuShare;
-        const bool gapMet = Worst(gap) <= GapMs;
-        QStringList missed;
-        if (!onSchedule)
-            missed << QStringLiteral("schedule");
-        if (!cpuMet)
-            missed << QStringLiteral("CPU");
-        // A gap the hypervisor made (the own gap stays within the target) is
-        // still a gap the user sees, but says where to look.
-        if (!gapMet)
-            missed << (Worst(ownGap) <= GapMs ? QStringLiteral("gap (own gap met)")
-                                              : QStringLiteral("gap"));
-        const QString met = missed.isEmpty() ? QStringLiteral("yes")
-                                             : QStringLiteral("**no**: ") + missed.join(u", ");
-        const auto cell = [](const QList<double> &v, int decimals) -> QString {
-            return num(Median(v), decimals) + QStringLiteral(" / ") + num(Worst(v), decimals);
-        };
-        out += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 |\n")
-                   .arg(op.name, cell(wall, 0), cell(floor, 0), cell(over, 0), cell(ratio, 3),
-                        cell(cpu, 2), cell(netCpu, 2), cell(gap, 1), cell(ownGap, 1))
-                   .arg(met);
+        else
+            out += operationRow(op, baselineCpu);
         problems << op.problems;
     }
+    return out;
+}
 
-    if (!startup.isEmpty())
-        out += StartupReportText(startup, ports, problems);
-
+QString machineText(const MachineNotes &machine)
+{
+    QString out;
     out += QStringLiteral("\n## Machine\n\n");
     for (const QString &fact : machine.facts)
         out += QStringLiteral("- ") + fact + QLatin1Char('\n');
@@ -234,7 +251,19 @@ QString ReportText(const QList<OperationResult> &operations, const QList<Startup
            QLatin1Char('\n');
     if (!machine.note.isEmpty())
         out += QStringLiteral("- ") + machine.note + QLatin1Char('\n');
+    return out;
+}
 
+} // namespace
+
+QString ReportText(const QList<OperationResult> &operations, const QList<StartupResult> &startup,
+                   const PortEnumeration &ports, const MachineNotes &machine, int runs)
+{
+    QStringList problems;
+    QString out = introText(runs) + operationsTable(operations, problems);
+    if (!startup.isEmpty())
+        out += StartupReportText(startup, ports, problems);
+    out += machineText(machine);
     if (!problems.isEmpty()) {
         out += QStringLiteral("\n## Runs that went wrong\n\n");
         for (const QString &p : problems)

@@ -8,6 +8,8 @@
 #include "ops/StartupCheck.h"
 #include "ops/WifiReset.h"
 
+#include <utility>
+
 namespace {
 
 OperationOutcome Probe(const CliOptions &, TerminalContext &context)
@@ -54,28 +56,24 @@ OperationOutcome Reset(const CliOptions &, TerminalContext &context)
     return RunWifiReset(context);
 }
 
+using CliRun = OperationOutcome (*)(const CliOptions &, TerminalContext &);
+
+// Each operation's run.
+const std::pair<CliOperation, CliRun> Runs[] = {
+    {CliOperation::Probe, Probe},       {CliOperation::TestCom, TestCom},
+    {CliOperation::TestWiFi, TestWiFi}, {CliOperation::TestAll, TestAll},
+    {CliOperation::Switch, Switch},     {CliOperation::Swap, Swap},
+    {CliOperation::Reset, Reset},
+};
+
 } // namespace
 
 OperationOutcome RunCliOperation(CliOperation operation, const CliOptions &options,
                                  TerminalContext &context)
 {
-    switch (operation) {
-    case CliOperation::Probe:
-        return Probe(options, context);
-    case CliOperation::TestCom:
-        return TestCom(options, context);
-    case CliOperation::TestWiFi:
-        return TestWiFi(options, context);
-    case CliOperation::TestAll:
-        return TestAll(options, context);
-    case CliOperation::Switch:
-        return Switch(options, context);
-    case CliOperation::Swap:
-        return Swap(options, context);
-    case CliOperation::Reset:
-        return Reset(options, context);
-    case CliOperation::None:
-        break;
+    for (const auto &[which, run] : Runs) {
+        if (which == operation)
+            return run(options, context);
     }
     return OperationOutcome::Refused; // ports, status and doctor end before any operation
 }

@@ -44,56 +44,47 @@ QString CommandList()
     return lines.join(QLatin1Char('\n'));
 }
 
+// An option from its name, what --help says of it and, when it takes a value,
+// the value's name.
+QCommandLineOption Option(const char *name, const char *description,
+                          const char *valueName = nullptr)
+{
+    return QCommandLineOption(QLatin1String(name), QString::fromUtf8(description),
+                              QLatin1String(valueName));
+}
+
 // The command line's options, with the descriptions --help prints.
 struct CliParser
 {
     QCommandLineParser parser;
-    const QCommandLineOption network{
-        QStringLiteral("network"),
-        QStringLiteral("use this network's record instead of asking NetworkManager"),
-        QStringLiteral("name")};
-    const QCommandLineOption json{QStringLiteral("json"),
-                                  QStringLiteral("print one JSON object instead of the log lines")};
-    const QCommandLineOption noSave{QStringLiteral("no-save"),
-                                    QStringLiteral("do not save the record after a success")};
-    const QCommandLineOption quiet{
-        QStringLiteral("quiet"),
-        QStringLiteral("print no log lines and no notes (errors still go to standard error; "
-                       "ports, status, set and doctor still print their answer)")};
-    const QCommandLineOption yes{
-        QStringLiteral("yes"),
-        QStringLiteral("answer Yes to the question of switch, swap and reset")};
-    const QCommandLineOption noWait{
-        QStringLiteral("no-wait"),
-        QStringLiteral("exit at once when another program is talking to the controller")};
-    const QCommandLineOption host{QStringLiteral("host"),
-                                  QStringLiteral("the controller's address (test-wifi, set)"),
-                                  QStringLiteral("host")};
-    const QCommandLineOption port{QStringLiteral("port"),
-                                  QStringLiteral("the controller's port (test-wifi, set)"),
-                                  QStringLiteral("port")};
-    const QCommandLineOption com{QStringLiteral("com"),
-                                 QStringLiteral("set: the serial port, N or COMN (1 to 99)"),
-                                 QStringLiteral("port")};
-    const QCommandLineOption arvik60{QStringLiteral("arvik60"),
-                                     QStringLiteral("set: the Arvik-60 option"),
-                                     QStringLiteral("on|off")};
-    const QCommandLineOption autoscan{QStringLiteral("autoscan"),
-                                      QStringLiteral("set: the Autoscan option"),
-                                      QStringLiteral("on|off")};
-    const QCommandLineOption version{QStringLiteral("version"),
-                                     QStringLiteral("print the version")};
-    const QCommandLineOption probe{
-        QStringLiteral("probe"),
-        QStringLiteral("doctor: also probe the remembered Wi-Fi address once")};
-    const QCommandLineOption report{
-        QStringLiteral("report"),
-        QStringLiteral("doctor: also write a report for a support request to this file"),
-        QStringLiteral("file")};
-    const QCommandLineOption watch{
-        QStringLiteral("watch"),
-        QStringLiteral("ports: then every port that comes or goes, one line each "
-                       "(\"added|removed<TAB>entry<TAB>number<TAB>device\"), until Ctrl+C")};
+    const QCommandLineOption network =
+        Option("network", "use this network's record instead of asking NetworkManager", "name");
+    const QCommandLineOption json =
+        Option("json", "print one JSON object instead of the log lines");
+    const QCommandLineOption noSave = Option("no-save", "do not save the record after a success");
+    const QCommandLineOption quiet =
+        Option("quiet", "print no log lines and no notes (errors still go to standard error; "
+                        "ports, status, set and doctor still print their answer)");
+    const QCommandLineOption yes =
+        Option("yes", "answer Yes to the question of switch, swap and reset");
+    const QCommandLineOption noWait =
+        Option("no-wait", "exit at once when another program is talking to the controller");
+    const QCommandLineOption host =
+        Option("host", "the controller's address (test-wifi, set)", "host");
+    const QCommandLineOption port =
+        Option("port", "the controller's port (test-wifi, set)", "port");
+    const QCommandLineOption com =
+        Option("com", "set: the serial port, N or COMN (1 to 99)", "port");
+    const QCommandLineOption arvik60 = Option("arvik60", "set: the Arvik-60 option", "on|off");
+    const QCommandLineOption autoscan = Option("autoscan", "set: the Autoscan option", "on|off");
+    const QCommandLineOption version = Option("version", "print the version");
+    const QCommandLineOption probe =
+        Option("probe", "doctor: also probe the remembered Wi-Fi address once");
+    const QCommandLineOption report =
+        Option("report", "doctor: also write a report for a support request to this file", "file");
+    const QCommandLineOption watch =
+        Option("watch", "ports: then every port that comes or goes, one line each "
+                        "(\"added|removed<TAB>entry<TAB>number<TAB>device\"), until Ctrl+C");
     const QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("print this help")};
 

@@ -364,7 +364,11 @@ void IniDocument::setValue(const QString &section, const QString &key, const QSt
         m_bytes.replace(place.key.start, place.key.end - place.key.start, *encode(keyLine));
         return;
     }
+    insertKeyLine(place, header, keyLine);
+}
 
+void IniDocument::insertKeyLine(const Place &place, const QString &header, const QString &keyLine)
+{
     QByteArray added;
     qsizetype at = 0;
     if (place.sectionFound) {

@@ -87,6 +87,9 @@ private:
     std::optional<QByteArray> encode(const QString &text) const;
     void convertToUtf16Le();
     Place locate(const QString &section, const QString &key) const;
+    // A new key line where place says it goes, under a new header when the
+    // section is missing.
+    void insertKeyLine(const Place &place, const QString &header, const QString &keyLine);
 
     QByteArray m_bytes;
     Encoding m_encoding = Encoding::Utf8;

@@ -51,14 +51,8 @@ public:
 
     std::optional<QList<QDBusObjectPath>> devices()
     {
-        const auto reply = call(QDBusMessage::createMethodCall(Service, ManagerPath, ManagerIface,
-                                                               QStringLiteral("GetDevices")));
-        if (!reply)
-            return std::nullopt;
-        const QDBusReply<QList<QDBusObjectPath>> list(*reply);
-        if (!list.isValid())
-            return std::nullopt;
-        return list.value();
+        return answer<QList<QDBusObjectPath>>(QDBusMessage::createMethodCall(
+            Service, ManagerPath, ManagerIface, QStringLiteral("GetDevices")));
     }
 
     // All properties of one interface of an object, in one call.
@@ -67,13 +61,7 @@ public:
         QDBusMessage message = QDBusMessage::createMethodCall(Service, path, PropertiesIface,
                                                               QStringLiteral("GetAll"));
         message << iface;
-        const auto reply = call(message);
-        if (!reply)
-            return std::nullopt;
-        const QDBusReply<QVariantMap> map(*reply);
-        if (!map.isValid())
-            return std::nullopt;
-        return map.value();
+        return answer<QVariantMap>(message);
     }
 
     // A property of the expected type; nothing when the call fails or the
@@ -84,13 +72,10 @@ public:
         QDBusMessage message =
             QDBusMessage::createMethodCall(Service, path, PropertiesIface, QStringLiteral("Get"));
         message << iface << name;
-        const auto reply = call(message);
-        if (!reply)
+        const std::optional<QDBusVariant> wrapped = answer<QDBusVariant>(message);
+        if (!wrapped)
             return std::nullopt;
-        const QDBusReply<QDBusVariant> wrapped(*reply);
-        if (!wrapped.isValid())
-            return std::nullopt;
-        return Typed<T>(wrapped.value().variant());
+        return Typed<T>(wrapped->variant());
     }
 
     // An object path that names an object ("/" names none).
@@ -114,6 +99,18 @@ private:
             return std::nullopt;
         }
         return reply;
+    }
+
+    // The reply's value, when the call is answered with a value of type T.
+    template <typename T> std::optional<T> answer(const QDBusMessage &message)
+    {
+        const std::optional<QDBusMessage> reply = call(message);
+        if (!reply)
+            return std::nullopt;
+        const QDBusReply<T> value(*reply);
+        if (!value.isValid())
+            return std::nullopt;
+        return value.value();
     }
 
     QDBusConnection m_bus;

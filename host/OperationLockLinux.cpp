@@ -13,18 +13,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-OperationLock::OperationLock(QString settingsPath) : m_settingsPath(std::move(settingsPath)) {}
-
-OperationLock::~OperationLock()
-{
-    release();
-}
-
-QString OperationLock::lockPathFor(const QString &settingsPath)
-{
-    return settingsPath + QStringLiteral(".busy");
-}
-
 OperationLock::Outcome OperationLock::tryTake()
 {
     if (m_fd >= 0)

@@ -8,18 +8,6 @@
 
 // The lock's handle is kept in m_fd: Windows handles are 32-bit values
 // sign-extended, so that other programs of either width can share them.
-OperationLock::OperationLock(QString settingsPath) : m_settingsPath(std::move(settingsPath)) {}
-
-OperationLock::~OperationLock()
-{
-    release();
-}
-
-QString OperationLock::lockPathFor(const QString &settingsPath)
-{
-    return settingsPath + QStringLiteral(".busy");
-}
-
 OperationLock::Outcome OperationLock::tryTake()
 {
     if (m_fd >= 0)
@@ -35,8 +23,9 @@ OperationLock::Outcome OperationLock::tryTake()
     case win32::LockAttempt::Result::Failed:
         break;
     }
-    m_error = QStringLiteral("cannot use the lock file %1: %2")
-                  .arg(QDir::toNativeSeparators(lockPath()), QString::fromStdWString(attempt.error));
+    m_error =
+        QStringLiteral("cannot use the lock file %1: %2")
+            .arg(QDir::toNativeSeparators(lockPath()), QString::fromStdWString(attempt.error));
     return Outcome::Unavailable;
 }
 

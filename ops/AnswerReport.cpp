@@ -21,3 +21,15 @@ OperationOutcome ReportAnswerOn(OperationContext &context, OperationOutcome on, 
     }
     return on;
 }
+
+OperationOutcome ReportNothingAnswered(OperationContext &context, const QStringList &lines)
+{
+    context.state().ActiveInterface = aiNone;
+    OnScreen::setProtocolEnabled(context, true);
+    for (const QString &line : lines)
+        context.log(line);
+    context.logBlank();
+    OnScreen::clearStatus(context);
+    OnScreen::refresh(context);
+    return OperationOutcome::NotFound;
+}

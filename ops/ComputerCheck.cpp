@@ -14,6 +14,7 @@
 #include "host/SystemSources.h"
 #include "link/ControllerSession.h"
 #include "link/StopFlag.h"
+#include "ops/ControllerSearch.h"
 
 #include <QDBusConnection>
 #include <QDir>
@@ -117,7 +118,7 @@ DoctorChecks ProbeChecks(const ComputerCheckSetup &setup, const NetworkRecord &r
     for (const auto &[name, udp] : probes) {
         const QString id = QStringLiteral("network.probe.") + name;
         const QString over = name.toUpper();
-        if (udp ? session.IsWifiActiveUDP() : session.IsWifiActiveTCP())
+        if (WiFiAnswers(session, udp ? 1 : 0))
             checks << Passed(
                 id, QStringLiteral("the controller answers over %1 at %2").arg(over, where));
         else

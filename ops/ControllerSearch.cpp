@@ -38,6 +38,39 @@ OperationOutcome arvikWiFiNotFound(OperationContext &context)
     return OperationOutcome::NotFound;
 }
 
+// The preamble wakes the controller's Wi-Fi side before the probes.
+void sendWiFiPreamble(OperationContext &context, int protocolIndex, int retries)
+{
+    if (protocolIndex == 1)
+        context.link().UDPString(CmdPreamble, retries);
+    else
+        context.link().TCPString(CmdPreamble, retries);
+    context.wait(500);
+}
+
+// An Arvik-60 listens on both protocols: the chosen one is probed first, then
+// the other.
+OperationOutcome arvikTestWiFi(OperationContext &context, int first)
+{
+    sendWiFiPreamble(context, first, WiFiPreambleRetriesArvik);
+    if (WiFiAnswers(context.link(), first))
+        return wifiFound(context, first);
+    if (WiFiAnswers(context.link(), 1 - first))
+        return wifiFound(context, 1 - first);
+    return arvikWiFiNotFound(context);
+}
+
+OperationOutcome tcpTestWiFi(OperationContext &context)
+{
+    sendWiFiPreamble(context, 0, WiFiPreambleRetries);
+    // As Test COMx does on serial: a failed probe gets one more try before
+    // the controller counts as missing.
+    if (WiFiAnswers(context.link(), 0) || WiFiAnswers(context.link(), 0))
+        return wifiFound(context, 0);
+    return ReportNothingAnswered(
+        context, {QStringLiteral("Wi-Fi connection not found"), Texts::checkSettingsAndTryAgain()});
+}
+
 // Test Wi-Fi, also run in full by Test All.
 OperationOutcome testWiFi(OperationContext &context)
 {
@@ -52,47 +85,21 @@ OperationOutcome testWiFi(OperationContext &context)
     OperationOutcome outcome = OperationOutcome::NotFound;
     if (context.arvik60()) {
         const int index = context.protocolIndex();
-        if (index == -1 || index == 0) {
-            context.link().TCPString(CmdPreamble, WiFiPreambleRetriesArvik);
-            context.wait(500);
-            if (context.link().IsWifiActiveTCP())
-                outcome = wifiFound(context, 0);
-            else if (context.link().IsWifiActiveUDP())
-                outcome = wifiFound(context, 1);
-            else
-                outcome = arvikWiFiNotFound(context);
-        } else if (index == 1) {
-            context.link().UDPString(CmdPreamble, WiFiPreambleRetriesArvik);
-            context.wait(500);
-            if (context.link().IsWifiActiveUDP())
-                outcome = wifiFound(context, 1);
-            else if (context.link().IsWifiActiveTCP())
-                outcome = wifiFound(context, 0);
-            else
-                outcome = arvikWiFiNotFound(context);
-        }
+        if (index == -1 || index == 0 || index == 1)
+            outcome = arvikTestWiFi(context, index == 1 ? 1 : 0);
     } else {
-        context.link().TCPString(CmdPreamble, WiFiPreambleRetries);
-        context.wait(500);
-        // As Test COMx does on serial: a failed probe gets one more try before
-        // the controller counts as missing.
-        if (context.link().IsWifiActiveTCP() || context.link().IsWifiActiveTCP()) {
-            outcome = wifiFound(context, 0);
-        } else {
-            context.state().ActiveInterface = aiNone;
-            OnScreen::setProtocolEnabled(context, true);
-            context.log(QStringLiteral("Wi-Fi connection not found"));
-            context.log(Texts::checkSettingsAndTryAgain());
-            context.logBlank();
-            OnScreen::clearStatus(context);
-            OnScreen::refresh(context);
-        }
+        outcome = tcpTestWiFi(context);
     }
     OnScreen::EnableButtons(context);
     return outcome;
 }
 
 } // namespace
+
+bool WiFiAnswers(ControllerLink &link, int protocolIndex)
+{
+    return protocolIndex == 1 ? link.IsWifiActiveUDP() : link.IsWifiActiveTCP();
+}
 
 OperationOutcome RunTestCom(OperationContext &context)
 {
@@ -117,12 +124,7 @@ OperationOutcome RunTestCom(OperationContext &context)
         outcome = serialFound(context, port);
         OnScreen::refresh(context);
     } else {
-        context.state().ActiveInterface = aiNone;
-        OnScreen::setProtocolEnabled(context, true);
-        context.log(QStringLiteral("Device not found"));
-        context.logBlank();
-        OnScreen::clearStatus(context);
-        OnScreen::refresh(context);
+        ReportNothingAnswered(context, {QStringLiteral("Device not found")});
     }
     OnScreen::EnableButtons(context);
     return EndedAs(context.state(), outcome);

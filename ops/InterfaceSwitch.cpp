@@ -64,14 +64,8 @@ OperationOutcome activateSerialOver(OperationContext &context, const QString &re
         OnScreen::refresh(context);
         return OperationOutcome::OnSerial;
     }
-    context.state().ActiveInterface = aiNone;
-    OnScreen::setProtocolEnabled(context, true);
-    context.log(Texts::checkSettingsAndTryAgain());
-    context.log(Texts::clickTestComs());
-    context.logBlank();
-    OnScreen::clearStatus(context);
-    OnScreen::refresh(context);
-    return OperationOutcome::NotFound;
+    return ReportNothingAnswered(context,
+                                 {Texts::checkSettingsAndTryAgain(), Texts::clickTestComs()});
 }
 
 void reportSwitchingToSerial(OperationContext &context)

@@ -21,6 +21,14 @@ constexpr int UdpStreamDatagrams = 8;
 constexpr int UdpStreamDatagramBytes = 60000;
 constexpr int SplitAt = 2;
 
+// Keeps what was just made to listen when it opened; deletes it otherwise.
+template <typename... Endpoint> bool keptIfOpened(bool opened, Endpoint *&...made)
+{
+    if (!opened)
+        ((delete made, made = nullptr), ...);
+    return opened;
+}
+
 } // namespace
 
 ControllerSim::ControllerSim(QObject *parent) : QObject(parent) {}
@@ -60,12 +68,7 @@ bool ControllerSim::startSerial(const QString &portsDir, int comNumber)
     connect(m_pty, &PtyPort::received, this, &ControllerSim::serialBytes);
     const QString link =
         QDir(portsDir).filePath(QStringLiteral("COM") + QString::number(comNumber));
-    if (comNumber <= 0 || !m_pty->open(link)) {
-        delete m_pty;
-        m_pty = nullptr;
-        return false;
-    }
-    return true;
+    return keptIfOpened(comNumber > 0 && m_pty->open(link), m_pty);
 }
 
 bool ControllerSim::startTcp(quint16 port)
@@ -73,12 +76,7 @@ bool ControllerSim::startTcp(quint16 port)
     delete m_tcpServer;
     m_tcpServer = new QTcpServer(this);
     connect(m_tcpServer, &QTcpServer::newConnection, this, &ControllerSim::tcpConnection);
-    if (!m_tcpServer->listen(QHostAddress::LocalHost, port)) {
-        delete m_tcpServer;
-        m_tcpServer = nullptr;
-        return false;
-    }
-    return true;
+    return keptIfOpened(m_tcpServer->listen(QHostAddress::LocalHost, port), m_tcpServer);
 }
 
 bool ControllerSim::startUdp(quint16 port)
@@ -88,14 +86,9 @@ bool ControllerSim::startUdp(quint16 port)
     m_udp = new QUdpSocket(this);
     m_udpOther = new QUdpSocket(this);
     connect(m_udp, &QUdpSocket::readyRead, this, &ControllerSim::udpDatagrams);
-    if (!m_udp->bind(QHostAddress::LocalHost, port) ||
-        !m_udpOther->bind(QHostAddress::LocalHost, 0)) {
-        delete m_udp;
-        delete m_udpOther;
-        m_udp = m_udpOther = nullptr;
-        return false;
-    }
-    return true;
+    const bool bound =
+        m_udp->bind(QHostAddress::LocalHost, port) && m_udpOther->bind(QHostAddress::LocalHost, 0);
+    return keptIfOpened(bound, m_udp, m_udpOther);
 }
 
 void ControllerSim::closeSerial()

@@ -53,6 +53,54 @@ QString stateText(const ControllerSim &sim)
                                                           : QStringLiteral("wifi, udp");
 }
 
+// Opens the links asked for, each printed as it opens. False, said on err, when
+// one cannot be opened.
+bool startLinks(ControllerSim &sim, const SimOptions &options, QTextStream &out, QTextStream &err)
+{
+    if (options.comNumber > 0) {
+        if (!sim.startSerial(options.portsDir, options.comNumber)) {
+            err << "zorvex-sim: cannot create " << options.portsDir << "/COM" << options.comNumber
+                << " (it may exist already; pick another --com)" << Qt::endl;
+            return false;
+        }
+        out << "serial: COM" << options.comNumber << " = " << sim.serialLinkPath() << " -> "
+            << sim.serialDevice() << Qt::endl;
+    }
+    if (options.tcpPort > 0) {
+        if (!sim.startTcp(options.tcpPort)) {
+            err << "zorvex-sim: TCP port " << options.tcpPort << " is taken" << Qt::endl;
+            return false;
+        }
+        out << "tcp: 127.0.0.1:" << sim.tcpPort() << Qt::endl;
+    }
+    if (options.udpPort > 0) {
+        if (!sim.startUdp(options.udpPort)) {
+            err << "zorvex-sim: UDP port " << options.udpPort << " is taken" << Qt::endl;
+            return false;
+        }
+        out << "udp: 127.0.0.1:" << sim.udpPort() << Qt::endl;
+    }
+    return true;
+}
+
+// One line for each command heard, and one for each switch it makes.
+void printCommands(ControllerSim &sim, QTextStream &out)
+{
+    QObject::connect(&sim, &ControllerSim::commandReceived, &sim,
+                     [&](ControllerSim::Link link, const QString &command) {
+                         const bool heard = link == sim.activeLink();
+                         out << QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"))
+                             << "  " << linkName(link) << "  " << command
+                             << (heard ? "" : "  (not the active link: no answer)") << Qt::endl;
+                         // Report a switch once the command has been answered.
+                         const QString before = stateText(sim);
+                         QTimer::singleShot(0, &sim, [&sim, &out, before] {
+                             if (stateText(sim) != before)
+                                 out << "active: " << stateText(sim) << Qt::endl;
+                         });
+                     });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -76,45 +124,10 @@ int main(int argc, char *argv[])
     sim.setProtocol(options.protocol);
     sim.setVersion(options.version);
     sim.setFaults(options.faults);
-
-    if (options.comNumber > 0) {
-        if (!sim.startSerial(options.portsDir, options.comNumber)) {
-            err << "zorvex-sim: cannot create " << options.portsDir << "/COM" << options.comNumber
-                << " (it may exist already; pick another --com)" << Qt::endl;
-            return 1;
-        }
-        out << "serial: COM" << options.comNumber << " = " << sim.serialLinkPath() << " -> "
-            << sim.serialDevice() << Qt::endl;
-    }
-    if (options.tcpPort > 0) {
-        if (!sim.startTcp(options.tcpPort)) {
-            err << "zorvex-sim: TCP port " << options.tcpPort << " is taken" << Qt::endl;
-            return 1;
-        }
-        out << "tcp: 127.0.0.1:" << sim.tcpPort() << Qt::endl;
-    }
-    if (options.udpPort > 0) {
-        if (!sim.startUdp(options.udpPort)) {
-            err << "zorvex-sim: UDP port " << options.udpPort << " is taken" << Qt::endl;
-            return 1;
-        }
-        out << "udp: 127.0.0.1:" << sim.udpPort() << Qt::endl;
-    }
+    if (!startLinks(sim, options, out, err))
+        return 1;
     out << "active: " << stateText(sim) << "; Ctrl+C ends" << Qt::endl;
-
-    QObject::connect(&sim, &ControllerSim::commandReceived, &sim,
-                     [&](ControllerSim::Link link, const QString &command) {
-                         const bool heard = link == sim.activeLink();
-                         out << QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"))
-                             << "  " << linkName(link) << "  " << command
-                             << (heard ? "" : "  (not the active link: no answer)") << Qt::endl;
-                         // Report a switch once the command has been answered.
-                         const QString before = stateText(sim);
-                         QTimer::singleShot(0, &sim, [&sim, &out, before] {
-                             if (stateText(sim) != before)
-                                 out << "active: " << stateText(sim) << Qt::endl;
-                         });
-                     });
+    printCommands(sim, out);
 
     if (::pipe(quitPipe) != 0)
         return 1;

@@ -2,7 +2,7 @@
 
 #include "host/SsidText.h"
 #include "ui/SettingsForm.h"
-#include "ui/WindowFonts.h"
+#include "ui/WindowSetup.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -64,22 +64,35 @@ void TPictureLabel::resizeEvent(QResizeEvent *event)
 }
 
 TAboutBox::TAboutBox(AppState &state, const PlatformServices &services, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint),
-      m_state(state), m_services(services)
+    : QDialog(parent, FixedDialogFlags), m_state(state), m_services(services)
 {
-    setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("About Zorvex Switcher"));
-    setFont(DialogFont());
-    setFixedSize(kClientWidth, kClientHeight);
+    SetUpDialog(this, "AboutBox", QStringLiteral("About Zorvex Switcher"),
+                QSize(kClientWidth, kClientHeight));
     // Slightly translucent, where the window system can blend.
     setWindowOpacity(236.0 / 255.0);
 
     pHelpAbout = new QWidget(this);
     pHelpAbout->setObjectName(QStringLiteral("pHelpAbout"));
     pHelpAbout->setGeometry(8, 8, 321, 200);
+    buildPanel();
 
+    OkButton = new QPushButton(QStringLiteral("&Ok"), this);
+    OkButton->setObjectName(QStringLiteral("OkButton"));
+    OkButton->setToolTip(QStringLiteral("Close About Box"));
+    OkButton->setGeometry(128, 216, 81, 27);
+    OkButton->setDefault(true);
+    OkButton->setFocus();
+
+    connect(OkButton, &QPushButton::clicked, this, &TAboutBox::OkButtonClick);
+    connect(zorvaicon, &TPictureLabel::doubleClicked, this, &TAboutBox::zorvaiconDblClick);
+
+    // Key preview: the box sees Escape before its controls.
+    PreviewKeys(this);
+}
+
+// The picture and the product's texts.
+void TAboutBox::buildPanel()
+{
     initResources();
     zorvaicon = new TPictureLabel(pHelpAbout);
     zorvaicon->setObjectName(QStringLiteral("zorvaicon"));
@@ -108,22 +121,6 @@ TAboutBox::TAboutBox(AppState &state, const PlatformServices &services, QWidget 
                               QRect(0, 170, 321, 18));
     // The network name is outside text: never read it as markup.
     lblCopyright->setTextFormat(Qt::PlainText);
-
-    OkButton = new QPushButton(QStringLiteral("&Ok"), this);
-    OkButton->setObjectName(QStringLiteral("OkButton"));
-    OkButton->setToolTip(QStringLiteral("Close About Box"));
-    OkButton->setGeometry(128, 216, 81, 27);
-    OkButton->setDefault(true);
-    OkButton->setFocus();
-
-    connect(OkButton, &QPushButton::clicked, this, &TAboutBox::OkButtonClick);
-    connect(zorvaicon, &TPictureLabel::doubleClicked, this, &TAboutBox::zorvaiconDblClick);
-
-    // Key preview: the box sees Escape before its controls.
-    installEventFilter(this);
-    const auto children = findChildren<QWidget *>();
-    for (QWidget *child : children)
-        child->installEventFilter(this);
 }
 
 void TAboutBox::OkButtonClick()

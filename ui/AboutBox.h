@@ -62,6 +62,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildPanel();
+
     AppState &m_state;
     PlatformServices m_services;
 };

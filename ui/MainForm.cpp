@@ -18,6 +18,7 @@
 #include "ui/UiLog.h"
 #include "ui/WindowContext.h"
 #include "ui/WindowFonts.h"
+#include "ui/WindowSetup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,10 +61,7 @@ TMainForm::TMainForm(AppState &state, const PlatformServices &services, QWidget 
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 
     // The window sees every key before its controls (F1 for help).
-    installEventFilter(this);
-    const auto children = findChildren<QWidget *>();
-    for (QWidget *child : children)
-        child->installEventFilter(this);
+    PreviewKeys(this);
 
     m_feedback = std::make_unique<OperationLockHolder>(m_services.prompts, &m_state.IniFilePath);
     m_state.Feedback = m_feedback.get();
@@ -135,7 +133,20 @@ void TMainForm::buildControls()
     pControls = new QWidget(client);
     pControls->setObjectName(QStringLiteral("pControls"));
     pControls->setGeometry(0, 0, kClientWidth, kControlsHeight);
+    buildStatusAndButtons();
+    buildProtocolSelector();
 
+    Memo = new QPlainTextEdit(client);
+    Memo->setObjectName(QStringLiteral("Memo"));
+    Memo->setAccessibleName(QStringLiteral("Activity log"));
+    Memo->setGeometry(0, kControlsHeight, kClientWidth, kClientHeight - kControlsHeight);
+    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo->setPlainText(QStringLiteral("Waiting...\n"));
+}
+
+void TMainForm::buildStatusAndButtons()
+{
     lblActivePort = new QLabel(QStringLiteral("Active Port"), pControls);
     lblActivePort->setObjectName(QStringLiteral("lblActivePort"));
     // Screen readers read the status itself as the label's name; this says what it is.
@@ -153,6 +164,12 @@ void TMainForm::buildControls()
     bSwitch->setObjectName(QStringLiteral("bSwitch"));
     bSwitch->setGeometry(106, 34, 90, 27);
 
+    connect(bSettings, &QPushButton::clicked, this, &TMainForm::bSettingsClick);
+    connect(bSwitch, &QPushButton::clicked, this, &TMainForm::bSwitchClick);
+}
+
+void TMainForm::buildProtocolSelector()
+{
     rgProtocol = new QGroupBox(QStringLiteral("Protocol"), pControls);
     rgProtocol->setObjectName(QStringLiteral("rgProtocol"));
     rgProtocol->setGeometry(250, 1, 114, 66);
@@ -166,40 +183,27 @@ void TMainForm::buildControls()
     m_protocolButtons = new QButtonGroup(this);
     m_protocolButtons->addButton(m_tcpButton, 0);
     m_protocolButtons->addButton(m_udpButton, 1);
-    connect(m_protocolButtons, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        if (checked && id != m_protocolIndex) {
-            m_protocolIndex = id;
+    // The group already counts the newly checked button as its choice.
+    connect(m_protocolButtons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
             rgProtocolClick();
-        }
     });
-
-    Memo = new QPlainTextEdit(client);
-    Memo->setObjectName(QStringLiteral("Memo"));
-    Memo->setAccessibleName(QStringLiteral("Activity log"));
-    Memo->setGeometry(0, kControlsHeight, kClientWidth, kClientHeight - kControlsHeight);
-    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo->setPlainText(QStringLiteral("Waiting...\n"));
-
-    connect(bSettings, &QPushButton::clicked, this, &TMainForm::bSettingsClick);
-    connect(bSwitch, &QPushButton::clicked, this, &TMainForm::bSwitchClick);
 }
 
 int TMainForm::ProtocolIndex() const
 {
-    return m_protocolIndex;
+    return m_protocolButtons->checkedId();
 }
 
 void TMainForm::SetProtocolIndex(int index)
 {
-    if (index == m_protocolIndex)
+    if (index == ProtocolIndex())
         return;
     if (index == 0 || index == 1) {
         m_protocolButtons->button(index)->setChecked(true); // runs rgProtocolClick
         return;
     }
     // Clearing the selection (a saved index of -1 over an earlier one).
-    m_protocolIndex = -1;
     m_protocolButtons->setExclusive(false);
     m_tcpButton->setChecked(false);
     m_udpButton->setChecked(false);
@@ -354,9 +358,10 @@ void TMainForm::MMEditSwitchClick()
 
 void TMainForm::rgProtocolClick()
 {
-    if (m_protocolIndex == 0)
+    const int index = ProtocolIndex();
+    if (index == 0)
         rgProtocol->setToolTip(QStringLiteral("TCP (ASCOM)"));
-    else if (m_protocolIndex == 1)
+    else if (index == 1)
         rgProtocol->setToolTip(QStringLiteral("UDP (Orbalin)"));
 }
 

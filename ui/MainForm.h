@@ -55,7 +55,7 @@ public:
     QAction *MMHelpCheck = nullptr; // null where the check of this computer does not exist
     QAction *MMHelpAbout = nullptr;
 
-    // The protocol selector: -1 none, 0 TCP, 1 UDP.
+    // The protocol selector's checked button: -1 none, 0 TCP, 1 UDP.
     int ProtocolIndex() const;
     void SetProtocolIndex(int index);
 
@@ -102,6 +102,8 @@ protected:
 
 private:
     void buildControls();
+    void buildStatusAndButtons();
+    void buildProtocolSelector();
     void buildMenu();
     // A focus-out of the protocol selector that counts as leaving it.
     bool focusMovesToAnotherControl(Qt::FocusReason reason) const;
@@ -111,7 +113,6 @@ private:
     QButtonGroup *m_protocolButtons = nullptr;
     QRadioButton *m_tcpButton = nullptr;
     QRadioButton *m_udpButton = nullptr;
-    int m_protocolIndex = -1;
     bool m_startupCheckQueued = false;
     std::unique_ptr<OperationLockHolder> m_feedback;
 };

@@ -1,17 +1,14 @@
 #include "ui/PortListFollower.h"
 
 #include "host/PortListChanges.h"
-#include "host/PortListSource.h"
 #include "host/SerialDevice.h"
 #include "ui/AppState.h"
 #include "ui/MainForm.h"
 #include "ui/OperationLockHolder.h"
 #include "ui/PlatformServices.h"
-#include "ui/PortBoxRefill.h"
 #include "ui/SettingsForm.h"
 #include "ui/UiLog.h"
 
-#include <QComboBox>
 #include <QEvent>
 
 PortListFollower::PortListFollower(TSettingsForm &form, AppState &state,
@@ -69,7 +66,6 @@ void PortListFollower::operationEnded()
 
 void PortListFollower::refill()
 {
-    const auto source = m_services.makePortList(PortsDirBeside(m_state.IniFilePath));
-    if (RefillPortBox(m_form.cbComPort, source->serialPorts()))
+    if (m_form.refillPortList())
         qCInfo(lcUi) << "serial port list changed while the settings dialog is shown";
 }

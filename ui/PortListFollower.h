@@ -11,7 +11,7 @@ struct PlatformServices;
 
 // Keeps the settings dialog's port list up to date while the dialog is shown:
 // when the system tells that serial devices came or went, the list is read
-// again and put into the port box (RefillPortBox: the text stays). The system
+// again into the port box (TSettingsForm::refillPortList: the text stays). The system
 // is watched only while the dialog is shown; showing it reads the list anyway.
 // While an operation runs the list is held back, since the operation reads the
 // port box, and the change is put in when the operation ends.

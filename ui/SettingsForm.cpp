@@ -13,12 +13,14 @@
 #include "ops/ControllerSearch.h"
 #include "ui/ControlValue.h"
 #include "ui/MainForm.h"
+#include "ui/PortBoxRefill.h"
 #include "ui/PortListFollower.h"
 #include "ui/UiLog.h"
 #include "ui/UserPrompts.h"
 #include "ui/WaitCursor.h"
 #include "ui/WindowContext.h"
 #include "ui/WindowFonts.h"
+#include "ui/WindowSetup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,15 +76,10 @@ QPushButton *makeButton(const char *name, const QString &caption, QWidget *paren
 } // namespace
 
 TSettingsForm::TSettingsForm(AppState &state, const PlatformServices &services, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint),
-      m_state(state), m_services(services)
+    : QDialog(parent, FixedDialogFlags), m_state(state), m_services(services)
 {
-    setObjectName(QStringLiteral("SettingsForm"));
-    setWindowTitle(QStringLiteral("Zorvex Settings"));
-    setFont(DialogFont());
-    setFixedSize(kClientWidth, kClientHeight);
+    SetUpDialog(this, "SettingsForm", QStringLiteral("Zorvex Settings"),
+                QSize(kClientWidth, kClientHeight));
     buildControls();
     // The exchanges use the Host and Port as they stand, saved or not.
     connect(edHost, &QLineEdit::textChanged, this, &TSettingsForm::giveAddress);
@@ -171,20 +168,19 @@ QString TSettingsForm::portsDir() const
 
 void TSettingsForm::FormCreate()
 {
-    fillPortList();
+    // The system's ports take the place of the designed entries, with no text.
+    cbComPort->clear();
+    cbComPort->setEditText(QString());
+    refillPortList();
     loadSettings();
 }
 
-void TSettingsForm::fillPortList()
+bool TSettingsForm::refillPortList()
 {
-    cbComPort->clear();
-    cbComPort->setEditText(QString());
-    if (!m_services.makePortList)
-        return;
-    const auto source = m_services.makePortList(portsDir());
-    cbComPort->addItems(source->serialPorts());
-    cbComPort->setCurrentIndex(-1);
-    cbComPort->setEditText(QString());
+    QStringList ports;
+    if (m_services.makePortList)
+        ports = m_services.makePortList(portsDir())->serialPorts();
+    return RefillPortBox(cbComPort, ports);
 }
 
 void TSettingsForm::showEvent(QShowEvent *event)
@@ -194,11 +190,8 @@ void TSettingsForm::showEvent(QShowEvent *event)
     // moments after its creation read the list: that reading serves.
     const bool startupShowing = !m_shownBefore && m_state.OperationRunning;
     m_shownBefore = true;
-    if (!startupShowing) {
-        const QString text = cbComPort->currentText();
-        fillPortList();
-        cbComPort->setEditText(text);
-    }
+    if (!startupShowing)
+        refillPortList();
     QDialog::showEvent(event);
 }
 

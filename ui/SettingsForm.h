@@ -80,13 +80,16 @@ public:
     // Escape closes the dialog as its close box does, saving.
     void reject() override;
 
+    // Reads the serial ports again into the port box (RefillPortBox: the text
+    // stays). True when the list changed.
+    bool refillPortList();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     void buildControls();
-    void fillPortList();
     void loadSettings();
     // The control that shows a field of the record: the dialog's, else the main
     // window's; none for a field shown otherwise.

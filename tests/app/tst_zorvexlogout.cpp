@@ -1,9 +1,10 @@
 #include "FileBytes.h"
 #include "FirstStart.h"
-#include "NetworkManagerMock.h"
 #include "ReadOnlyFile.h"
 #include "TempConfig.h"
 #include "VirtualDisplay.h"
+
+#include "tools/NetworkManagerMock.h"
 
 #include <QDir>
 #include <QElapsedTimer>

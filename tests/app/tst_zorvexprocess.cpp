@@ -1,8 +1,9 @@
 #include "FileBytes.h"
 #include "FirstStart.h"
-#include "NetworkManagerMock.h"
 #include "ReadOnlyFile.h"
 #include "TempConfig.h"
+
+#include "tools/NetworkManagerMock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,8 @@
 #include "FileBytes.h"
-#include "NetworkManagerMock.h"
 #include "TempConfig.h"
 #include "VirtualDisplay.h"
+
+#include "tools/NetworkManagerMock.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

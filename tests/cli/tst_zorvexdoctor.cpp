@@ -2,8 +2,9 @@
 #include "CtlProcess.h"
 #include "EndToEnd.h"
 #include "FileBytes.h"
-#include "NetworkManagerMock.h"
 #include "TempConfig.h"
+
+#include "tools/NetworkManagerMock.h"
 
 #include <QDBusMessage>
 #include <QDBusReply>

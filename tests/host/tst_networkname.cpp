@@ -1,6 +1,6 @@
-#include "NetworkManagerMock.h"
 #include "host/NetworkManagerNames.h"
 #include "host/NetworkNameLinux.h"
+#include "tools/NetworkManagerMock.h"
 
 #include <QTest>
 

@@ -3,8 +3,10 @@
 link/ -> win32/ (the serial port on Windows), cli/ -> ops/, tools/ -> link/ and host/, and bench/ on top of everything.
 
 A folder may include its own headers and those of the folders below it, never
-those above; the folders below ui/, cli/ and tools/ include no Qt Widgets or
-Qt Gui header.
+those above (nor tests/); the folders below ui/, cli/ and tools/ include no Qt
+Widgets or Qt Gui header. A project header is named with its folder, unless it
+stands beside the file that includes it: a bare name found only through an
+include path would hide where it comes from.
 Usage: check_layers.py <source root> <Qt include folder>...
 """
 import os
@@ -61,8 +63,11 @@ def main():
                         header = match.group(2)
                         first = header.split("/")[0]
                         where = f"{os.path.relpath(path, root)}:{number}: {header}"
+                        beside = os.path.isfile(os.path.join(dirpath, header))
                         if first in PROJECT and "/" in header and first not in allowed:
                             faults.append(where)
+                        elif match.group(1) == '"' and "/" not in header and not beside:
+                            faults.append(where + " (no folder, and not beside the file)")
                         elif folder in WINDOWLESS and header.split("/")[-1] in widgets:
                             faults.append(where + " (a window header)")
     for fault in faults:

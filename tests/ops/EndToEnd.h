@@ -1,11 +1,11 @@
 #pragma once
 
 #include "ClosedPort.h"
-#include "NetworkManagerMock.h"
 #include "WindowsFixture.h"
 
 #include "host/NetworkNameLinux.h"
 #include "tools/ControllerSim.h"
+#include "tools/NetworkManagerMock.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "NetworkManagerMock.h"
 
 #include "host/NetworkNameLinux.h"
+#include "tools/NetworkManagerMock.h"
 
 #include <QDBusConnection>
 #include <QDeadlineTimer>

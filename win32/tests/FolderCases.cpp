@@ -36,9 +36,7 @@ std::wstring FreshBase(const wchar_t *name)
     return base;
 }
 
-} // namespace
-
-void FolderCases()
+void JoinCases()
 {
     struct Join
     {
@@ -57,7 +55,10 @@ void FolderCases()
     };
     for (const Join &join : joins)
         CHECK_EQ(join.name, win32::JoinPath(join.left, join.right), join.joined);
+}
 
+void RoamingCases()
+{
     // The shell's folder is the one Wine made for the prefix's user.
     const std::wstring roaming = win32::RoamingAppDataFolder();
     wchar_t appData[MAX_PATH + 1] = L"";
@@ -69,7 +70,12 @@ void FolderCases()
     CHECK_EQ("settings folder", settings, roaming + L"\\Tarvelle\\Zorvex");
     CHECK_EQ("settings folder made", IsFolder(settings), true);
     CHECK_EQ("settings folder again", win32::SettingsFolder(roaming + L"\\"), settings);
+}
 
+// Under a base of a case's own: the program's sub-folders, the fall-backs when
+// they cannot be made, and folder trees.
+void FreshBaseCases()
+{
     const std::wstring fresh = FreshBase(L"fresh");
     CHECK_EQ("fresh base", win32::SettingsFolder(fresh), fresh + L"\\Tarvelle\\Zorvex");
     CHECK_EQ("fresh base made", IsFolder(fresh + L"\\Tarvelle\\Zorvex"), true);
@@ -94,6 +100,15 @@ void FolderCases()
     CHECK_EQ("deep tree", win32::MakeFolderTree(deep), true);
     CHECK_EQ("under a file", win32::MakeFolderTree(bothBlocked + L"\\Zorvex\\x"), false);
     CHECK_EQ("nothing", win32::MakeFolderTree(L""), false);
+}
+
+} // namespace
+
+void FolderCases()
+{
+    JoinCases();
+    RoamingCases();
+    FreshBaseCases();
 
     const std::wstring beside = win32::FileBesideProgram(L"tst_win32.exe");
     CHECK_EQ("program beside itself", IsFile(beside), true);

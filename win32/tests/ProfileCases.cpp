@@ -23,16 +23,11 @@ std::wstring ScratchFolder()
 using Code = unsigned long;
 const std::wstring kMissing = L"<missing>";
 
-} // namespace
+using win32::ReadIniString;
+using win32::WriteIniString;
 
-void ProfileCases()
+void ReadWriteCases(const std::wstring &ini)
 {
-    using win32::ReadIniString;
-    using win32::WriteIniString;
-    const std::wstring folder = ScratchFolder();
-    const std::wstring ini = win32::JoinPath(folder, L"Zorva.ini");
-    DeleteFileW(ini.c_str());
-
     CHECK_EQ("no file yet", ReadIniString(ini, L"Lab", L"Port", L"54372"), L"54372");
     CHECK_EQ("first write", WriteIniString(ini, L"Lab", L"Port", L"1234"), 0ul);
     CHECK_EQ("first write", FileBytes(ini), "[Lab]\r\nPort=1234\r\n");
@@ -61,7 +56,11 @@ void ProfileCases()
              std::wstring(2999, L'v'));
     CHECK_EQ("long default cut", ReadIniString(ini, L"Lab", L"None", longValue, 10),
              std::wstring(10, L'v'));
+}
 
+// Failed writes give their error code.
+void FailureCases(const std::wstring &folder, const std::wstring &ini)
+{
     // A missing folder: nothing to read, and a write fails with its code.
     const std::wstring lost = win32::JoinPath(folder, L"no such folder\\Zorva.ini");
     CHECK_EQ("missing folder read", ReadIniString(lost, L"Lab", L"Port", L"54372"), L"54372");
@@ -84,7 +83,10 @@ void ProfileCases()
     CloseHandle(held);
     CHECK_EQ("released", WriteIniString(ini, L"Lab", L"Port", L"2"), 0ul);
     CHECK_EQ("released", ReadIniString(ini, L"Lab", L"Port", kMissing), L"2");
+}
 
+void ReadOnlyCases()
+{
     // A read-only file, made so before Wine started (with-readonly-file.sh:
     // Wine run as root writes a file whose read-only attribute is set).
     if (std::getenv("ZORVEX_NO_READONLY_FILE")) {
@@ -100,4 +102,16 @@ void ProfileCases()
     CHECK_EQ("read-only file write", WriteIniString(readOnly, L"Lab", L"Port", L"8"),
              Code(ERROR_ACCESS_DENIED));
     CHECK_EQ("read-only file unchanged", FileBytes(readOnly), "[Lab]\r\nPort=7\r\n");
+}
+
+} // namespace
+
+void ProfileCases()
+{
+    const std::wstring folder = ScratchFolder();
+    const std::wstring ini = win32::JoinPath(folder, L"Zorva.ini");
+    DeleteFileW(ini.c_str());
+    ReadWriteCases(ini);
+    FailureCases(folder, ini);
+    ReadOnlyCases();
 }

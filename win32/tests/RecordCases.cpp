@@ -38,17 +38,11 @@ bool LockFree(const std::wstring &path)
 }
 
 using Code = unsigned long;
+using win32::WriteIniKeys;
+const std::string kStart = "[Lab]\r\nPort=7\r\n";
 
-} // namespace
-
-void RecordCases()
+void WriteCases(const std::wstring &ini, const std::wstring &lockFile)
 {
-    using win32::WriteIniKeys;
-    const std::wstring folder = ScratchFolder();
-    const std::wstring ini = win32::JoinPath(folder, L"Zorva.ini");
-    const std::wstring lockFile = win32::JoinPath(folder, L"Zorva.ini.lock");
-    CHECK_EQ("lock file name", win32::ProfileLock::LockPathFor(ini), lockFile);
-
     struct Write
     {
         const char *name;
@@ -88,12 +82,14 @@ void RecordCases()
         CHECK_EQ(write.name, LockFree(ini), true);
         CHECK_EQ(write.name, FileBytes(lockFile), "");
     }
+}
 
-    const std::string start = "[Lab]\r\nPort=7\r\n";
+void LockCases(const std::wstring &ini)
+{
     {
         // Another holder keeps the lock for longer than the wait: nothing is
         // written. Locks are per open file, so one in this process serves.
-        SetFile(ini, start);
+        SetFile(ini, kStart);
         const win32::ProfileLock other(ini, 0);
         CHECK_EQ("lock held elsewhere", other.error(), 0ul);
         CHECK_EQ("lock held elsewhere", WriteIniKeys(ini, L"Lab", {{L"Port", L"1"}}, 100),
@@ -102,15 +98,18 @@ void RecordCases()
                  Code(ERROR_LOCK_VIOLATION));
         CHECK_EQ("lock held elsewhere", win32::ProfileLock(ini, 50).error(),
                  Code(ERROR_LOCK_VIOLATION));
-        CHECK_EQ("lock held elsewhere", FileBytes(ini), start);
+        CHECK_EQ("lock held elsewhere", FileBytes(ini), kStart);
     }
     CHECK_EQ("lock let go by the other holder",
              WriteIniKeys(ini, L"Lab", {{L"Port", L"1"}, {L"Active", L"WiFi"}}, 0), 0ul);
     CHECK_EQ("lock let go by the other holder", FileBytes(ini),
              "[Lab]\r\nPort=1\r\nActive=WiFi\r\n");
+}
 
+void FailureCases(const std::wstring &folder, const std::wstring &ini)
+{
     // The first write fails: its code, and nothing after it is written.
-    SetFile(ini, start);
+    SetFile(ini, kStart);
     const HANDLE held = CreateFileW(ini.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                     OPEN_EXISTING, 0, nullptr);
     CHECK_EQ("file held open", held != INVALID_HANDLE_VALUE, true);
@@ -119,11 +118,24 @@ void RecordCases()
              Code(ERROR_SHARING_VIOLATION));
     CHECK_EQ("file held open: lock let go", LockFree(ini), true);
     CloseHandle(held);
-    CHECK_EQ("file held open", FileBytes(ini), start);
+    CHECK_EQ("file held open", FileBytes(ini), kStart);
 
     // No folder: the lock file cannot be made, and says why.
     const std::wstring lost = win32::JoinPath(folder, L"no such folder\\Zorva.ini");
     CHECK_EQ("missing folder", WriteIniKeys(lost, L"Lab", {{L"Port", L"1"}}, 0),
              Code(ERROR_PATH_NOT_FOUND));
     CHECK_EQ("missing folder", FileBytes(lost), kNoFile);
+}
+
+} // namespace
+
+void RecordCases()
+{
+    const std::wstring folder = ScratchFolder();
+    const std::wstring ini = win32::JoinPath(folder, L"Zorva.ini");
+    const std::wstring lockFile = win32::JoinPath(folder, L"Zorva.ini.lock");
+    CHECK_EQ("lock file name", win32::ProfileLock::LockPathFor(ini), lockFile);
+    WriteCases(ini, lockFile);
+    LockCases(ini);
+    FailureCases(folder, ini);
 }

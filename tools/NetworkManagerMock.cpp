@@ -1,4 +1,4 @@
-#include "NetworkManagerMock.h"
+#include "tools/NetworkManagerMock.h"
 
 #include "host/NetworkManagerNames.h"
 

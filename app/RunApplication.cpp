@@ -11,6 +11,21 @@
 #include <QApplication>
 #include <QSessionManager>
 
+namespace {
+
+// The loop ends with exit(), not quit(): quit() would first offer every open
+// window a close event, and the settings dialog refuses to close when its
+// save fails, which would cancel the end. The dialog saves once, as the
+// windows are destroyed.
+void ExitWhenClosing(AppState &state, QObject &run)
+{
+    QObject::connect(
+        &state.Closing, &StopFlag::raised, &run, [] { QCoreApplication::exit(0); },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
 int RunApplication(const PlatformServices &services)
 {
     // Closing the main window ends the program, even with the settings dialog open.
@@ -27,15 +42,10 @@ int RunApplication(const PlatformServices &services)
     if (services.networkName)
         services.networkName->startLookup();
 
-    // The loop ends with exit(), not quit(): quit() would first offer every open
-    // window a close event, and the settings dialog refuses to close when its
-    // save fails, which would cancel the end. The dialog saves once, below.
     // The run's own context: a queued call still pending when the run ends dies
     // with it instead of ending a later loop.
     QObject run;
-    QObject::connect(
-        &state.Closing, &StopFlag::raised, &run, [] { QCoreApplication::exit(0); },
-        Qt::QueuedConnection);
+    ExitWhenClosing(state, run);
 
     // Asked to end from outside (a termination signal, the session logging out):
     // nobody may be at the screen to answer a message box.

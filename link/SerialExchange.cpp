@@ -43,6 +43,18 @@ void SerialExchange::closePort()
     DelayMs(SerialClosePauseMs, m_stop);
 }
 
+// Why the port would not open, once each, for whoever asked to be told.
+void SerialExchange::noteOpenFailure(const QString &device)
+{
+    qCDebug(lcLink) << "serial: cannot open" << device << m_port.errorString();
+    if (!m_openNotes)
+        return;
+    for (const QString &note : SerialOpenNotes(device, m_port.openError())) {
+        if (!m_openNotes->contains(note))
+            m_openNotes->append(note);
+    }
+}
+
 QString SerialExchange::send(const QString &CmdStr, int Count)
 {
     const int ComPortNo = m_portNo;
@@ -64,13 +76,7 @@ QString SerialExchange::send(const QString &CmdStr, int Count)
     QObject::connect(&m_port, &SerialPortDevice::deviceLost, &abort, &StopFlag::raise);
 
     if (!m_port.open(SystemDeviceName(device))) {
-        qCDebug(lcLink) << "serial: cannot open" << device << m_port.errorString();
-        const QStringList notes =
-            m_openNotes ? SerialOpenNotes(device, m_port.openError()) : QStringList();
-        for (const QString &note : notes) {
-            if (!m_openNotes->contains(note))
-                m_openNotes->append(note);
-        }
+        noteOpenFailure(device);
         return {};
     }
 

@@ -44,6 +44,7 @@ public:
 
 private:
     void closePort();
+    void noteOpenFailure(const QString &device);
 
     SerialPortDevice &m_port;
     std::function<QString(int)> m_deviceForPort;

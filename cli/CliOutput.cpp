@@ -101,19 +101,11 @@ void CliOutput::printStatus(TerminalContext &context, const NetworkRecord &recor
         printJson(object);
         return;
     }
-    const auto yesNo = [](bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); };
-    const QString protocol = record.protocol == 0   ? QStringLiteral("TCP")
-                             : record.protocol == 1 ? QStringLiteral("UDP")
-                                                    : QStringLiteral("none");
     PrintLine(QStringLiteral("Network: ") + SsidForDisplay(m_network));
-    PrintLine(QStringLiteral("Port: ") +
-              (record.comPort != 0 ? QStringLiteral("COM") + QString::number(record.comPort)
-                                   : QStringLiteral("none")));
-    PrintLine(QStringLiteral("Host: ") + record.host);
-    PrintLine(QStringLiteral("Port number: ") + QString::number(record.port));
-    PrintLine(QStringLiteral("Autoscan: ") + yesNo(record.autoscan));
-    PrintLine(QStringLiteral("Arvik-60: ") + yesNo(record.arvik60));
-    PrintLine(QStringLiteral("Protocol: ") + protocol);
+    for (const RecordField &field : RecordFields()) {
+        if (!field.label.isEmpty())
+            PrintLine(field.label + QStringLiteral(": ") + field.text(record));
+    }
     PrintLine(QStringLiteral("Active interface: ") + active);
 }
 

@@ -585,7 +585,7 @@ void TestNetworkRecord::fieldsRoundTrip_data()
     QTest::addColumn<QString>("portBox");
     QTest::addColumn<int>("active"); // TActiveInterface
     // Every key of the record, "Active" as the row has it.
-    const auto file = [](int comPort, const QString &active) {
+    const auto file = [](int comPort, const QString &active) -> QByteArray {
         const NetworkRecord record = Record(comPort, "10.0.0.1", 4000, aiNone, true, false, 1);
         return "[Home]\n" + Joined(LinesAfterSave({active}, record), "\n").toUtf8();
     };

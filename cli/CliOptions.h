@@ -8,7 +8,7 @@
 // What the command line asks for.
 struct CliOptions
 {
-    QString command;              // "ports", "status", "probe", "test-com", ...
+    QString command;              // the command as typed, one of cli/CliCommands' rows
     int comNumber = 0;            // test-com N, set --com N; 0 = the remembered port
     QString host;                 // test-wifi and set --host; empty = the remembered one
     int port = 0;                 // test-wifi and set --port; 0 = the remembered one

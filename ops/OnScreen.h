@@ -3,75 +3,63 @@
 #include "ops/OperationContext.h"
 #include "ops/ScreenControls.h"
 
+#include <utility>
+
 // One-line calls to the window's part of a context; each does nothing where
 // the context has no screen (a terminal), which reports by its log lines and
 // outcome alone.
 namespace OnScreen {
 
+template <typename... Params, typename... Args>
+void Call(OperationContext &context, void (ScreenControls::*method)(Params...), Args &&...args)
+{
+    if (ScreenControls *screen = context.screen())
+        (screen->*method)(std::forward<Args>(args)...);
+}
+
 inline void clearLog(OperationContext &context)
 {
-    if (ScreenControls *screen = context.screen())
-        screen->clearLog();
+    Call(context, &ScreenControls::clearLog);
 }
-
 inline void setStatus(OperationContext &context, const QString &text)
 {
-    if (ScreenControls *screen = context.screen())
-        screen->setStatus(text);
+    Call(context, &ScreenControls::setStatus, text);
 }
-
 inline void clearStatus(OperationContext &context)
 {
-    if (ScreenControls *screen = context.screen())
-        screen->clearStatus();
+    Call(context, &ScreenControls::clearStatus);
 }
-
 inline void refresh(OperationContext &context)
 {
-    if (ScreenControls *screen = context.screen())
-        screen->refresh();
+    Call(context, &ScreenControls::refresh);
 }
-
 inline void DisableButtons(OperationContext &context)
 {
-    if (ScreenControls *screen = context.screen())
-        screen->DisableButtons();
+    Call(context, &ScreenControls::DisableButtons);
 }
-
 inline void EnableButtons(OperationContext &context)
 {
-    if (ScreenControls *screen = context.screen())
-        screen->EnableButtons();
+    Call(context, &ScreenControls::EnableButtons);
 }
-
 inline void setProtocolEnabled(OperationContext &context, bool enabled)
 {
-    if (ScreenControls *screen = context.screen())
-        screen->setProtocolEnabled(enabled);
+    Call(context, &ScreenControls::setProtocolEnabled, enabled);
 }
-
 inline void setProtocolTip(OperationContext &context, const QString &tip)
 {
-    if (ScreenControls *screen = context.screen())
-        screen->setProtocolTip(tip);
+    Call(context, &ScreenControls::setProtocolTip, tip);
 }
-
 inline void showSettings(OperationContext &context)
 {
-    if (ScreenControls *screen = context.screen())
-        screen->showSettings();
+    Call(context, &ScreenControls::showSettings);
 }
-
 inline void focusSettings(OperationContext &context)
 {
-    if (ScreenControls *screen = context.screen())
-        screen->focusSettings();
+    Call(context, &ScreenControls::focusSettings);
 }
-
 inline void endProgram(OperationContext &context)
 {
-    if (ScreenControls *screen = context.screen())
-        screen->endProgram();
+    Call(context, &ScreenControls::endProgram);
 }
 
 } // namespace OnScreen

@@ -32,6 +32,10 @@
 #       Debian's source drops src/3rdparty/wintab, which it needs.
 #   direct2d
 #       a second platform plugin the program does not load.
+#   concurrent, gif, ico, jpeg, tuiotouch, schannel, freetype, networklistmanager
+#       a module and plugins the programs neither link nor deploy (only
+#       platforms/qwindows and styles/qwindowsvistastyle are shipped), and a
+#       second font engine beside GDI's: less to compile on a fresh machine.
 #   directwrite3
 #       with it on, qwindows.dll fails to link (undefined
 #       QWindowsDirectWriteFontDatabase); fonts come through GDI instead.
@@ -126,7 +130,10 @@ configure_qt() {
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF \
     -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF \
     -DFEATURE_system_libpng=OFF -DFEATURE_system_libjpeg=OFF \
-    -DFEATURE_system_doubleconversion=OFF >>"$log" 2>&1
+    -DFEATURE_system_doubleconversion=OFF \
+    -DFEATURE_concurrent=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_jpeg=OFF \
+    -DFEATURE_tuiotouch=OFF -DFEATURE_schannel=OFF -DFEATURE_freetype=OFF \
+    -DFEATURE_networklistmanager=OFF >>"$log" 2>&1
 }
 
 [ -f "$work/src/qtbase/CMakeLists.txt" ] || fetch_source

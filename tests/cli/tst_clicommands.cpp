@@ -43,7 +43,8 @@ QList<CliFailure> EveryFailure()
         CliFailure::interrupted(),         CliFailure::notArvik60(),
         CliFailure::noProtocol(),          CliFailure::noPort()};
     for (int outcome = 0; outcome <= int(OperationOutcome::Stopped); ++outcome) {
-        if (const auto failure = FailureOf(OperationOutcome(outcome), QStringLiteral("probe")))
+        if (const auto failure =
+                FailureOf(OperationOutcome(outcome), *FindCliCommand(QStringLiteral("probe"))))
             failures << *failure;
     }
     return failures;
@@ -107,10 +108,11 @@ void TestCliCommands::documentsAgreeOnFailures()
     QFETCH(bool, codes);
     QVERIFY(!text.isEmpty());
     for (const CliFailure &failure : EveryFailure()) {
-        QVERIFY2(!codes || text.contains(QLatin1Char('"') + failure.code + QLatin1Char('"')) ||
-                     text.contains(QStringLiteral("<code>") + failure.code + QStringLiteral("<")),
-                 qPrintable(failure.code));
-        QVERIFY2(text.contains(QString::number(failure.exitStatus)), qPrintable(failure.code));
+        const QString code = CodeText(failure.code);
+        QVERIFY2(!codes || text.contains(QLatin1Char('"') + code + QLatin1Char('"')) ||
+                     text.contains(QStringLiteral("<code>") + code + QStringLiteral("<")),
+                 qPrintable(code));
+        QVERIFY2(text.contains(QString::number(failure.exitStatus)), qPrintable(code));
     }
     QCOMPARE(CliFailure::interrupted().exitStatus, int(ExitInterrupted));
     // What ends a running command with 130: host/EndRequestsLinux's signals.

@@ -1,6 +1,7 @@
 #include "cli/CliOperations.h"
 
 #include "cli/CliOptions.h"
+#include "cli/CliSet.h"
 #include "cli/TerminalContext.h"
 #include "ops/ControllerSearch.h"
 #include "ops/InterfaceSwitch.h"
@@ -27,10 +28,7 @@ OperationOutcome TestCom(const CliOptions &options, TerminalContext &context)
 
 OperationOutcome TestWiFi(const CliOptions &options, TerminalContext &context)
 {
-    if (!options.host.isEmpty())
-        context.setHost(options.host);
-    if (options.port != 0)
-        context.setPort(options.port);
+    ApplySettings(options, context); // --host and --port
     return RunTestWiFi(context);
 }
 

@@ -202,7 +202,7 @@ int RunPortsCommand(CliSession &session)
 int RunSetCommand(CliSession &session, ProfileStore &store)
 {
     TerminalContext &context = session.context;
-    ApplySetOptions(session.options, context);
+    ApplySettings(session.options, context);
     try {
         SaveNetworkRecord(store, session.network, context.toSave());
     } catch (const SettingsWriteError &error) {

@@ -5,6 +5,7 @@
 #include "cli/TerminalContext.h"
 #include "ops/ControllerSearch.h"
 #include "ops/InterfaceSwitch.h"
+#include "ops/OperationGuard.h"
 #include "ops/ProtocolSwap.h"
 #include "ops/StartupCheck.h"
 #include "ops/WifiReset.h"
@@ -43,10 +44,11 @@ OperationOutcome Switch(const CliOptions &, TerminalContext &context)
     return RunSwitch(context);
 }
 
+// The swap on its own (the window's Switch runs it inside its own guard).
 OperationOutcome Swap(const CliOptions &, TerminalContext &context)
 {
     context.setProtocolIndex(1 - context.protocolIndex()); // the protocol wanted
-    return RunProtocolSwap(context);
+    return RunGuarded(context, RunProtocolSwap);
 }
 
 OperationOutcome Reset(const CliOptions &, TerminalContext &context)

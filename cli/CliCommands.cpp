@@ -75,8 +75,8 @@ QString SettingsGoWith(CliTakes takes)
         if (OptionBit(*field) == takes)
             fields << field;
     }
-    return OptionNames(fields) + (fields.size() == 1 ? QStringLiteral(" goes with ")
-                                                     : QStringLiteral(" go with ")) +
+    return OptionNames(fields) +
+           (fields.size() == 1 ? QStringLiteral(" goes with ") : QStringLiteral(" go with ")) +
            SentenceList(CommandsTaking(takes)) + QStringLiteral(" only");
 }
 
@@ -111,15 +111,16 @@ const QList<CliOptionRule> &CliOptionRules()
 QStringList CommandsTaking(CliTakes option)
 {
     QStringList names;
+    QString set; // last: every option of the record goes with set
     for (const CliCommand &command : CliCommands()) {
-        if (command.takes & option)
+        if (!(command.takes & option))
+            continue;
+        if (command.runner == CliRunner::Set)
+            set = command.name;
+        else
             names << command.name;
     }
+    if (!set.isEmpty())
+        names << set;
     return names;
-}
-
-bool CliCommandTakes(const QString &name, CliTakes option)
-{
-    const CliCommand *command = FindCliCommand(name);
-    return command && (command->takes & option) != 0;
 }

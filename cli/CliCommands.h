@@ -81,7 +81,6 @@ const QList<CliCommand> &CliCommands();
 const CliCommand *FindCliCommand(const QString &name);
 // The rules for the options of CliTakes.
 const QList<CliOptionRule> &CliOptionRules();
-// The names of the commands that take the option, in the table's order.
+// The names of the commands that take the option, in the table's order but
+// set's, which comes last ("test-wifi and set").
 QStringList CommandsTaking(CliTakes option);
-// Whether the command of that name takes the option.
-bool CliCommandTakes(const QString &name, CliTakes option);

@@ -106,8 +106,9 @@ std::optional<CliFailure> FailureOf(OperationOutcome outcome, const CliCommand &
     case OperationOutcome::NotFound: {
         // The tests look for the controller; switch, swap and reset give it a command.
         return CliFailure{FailureCode::NotFound,
-                          command.commandsController ? QStringLiteral("the controller did not accept the command")
-                                    : QStringLiteral("the controller did not answer"),
+                          command.commandsController
+                              ? QStringLiteral("the controller did not accept the command")
+                              : QStringLiteral("the controller did not answer"),
                           ExitFailed};
     }
     case OperationOutcome::NotChecked:
@@ -127,8 +128,8 @@ std::optional<CliFailure> FailureOf(OperationOutcome outcome, const CliCommand &
                           QStringLiteral("not confirmed: nothing was sent to the controller"),
                           ExitFailed};
     case OperationOutcome::Refused:
-        return CliFailure{FailureCode::Busy,
-                          QStringLiteral("another operation is still running"), ExitFailed};
+        return CliFailure{FailureCode::Busy, QStringLiteral("another operation is still running"),
+                          ExitFailed};
     case OperationOutcome::Stopped:
         return CliFailure::interrupted();
     }

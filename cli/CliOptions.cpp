@@ -27,8 +27,8 @@ QString CommandList()
             continue;
         }
         const qsizetype indent = std::min<qsizetype>(column, width - command.description.size());
-        lines << usage << QString(std::max<qsizetype>(indent, 4), QLatin1Char(' ')) +
-                              command.description;
+        lines << usage
+              << QString(std::max<qsizetype>(indent, 4), QLatin1Char(' ')) + command.description;
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -212,6 +212,17 @@ bool ReadCommonOptions(const CliParser &cli, CliOptions &options, QString &error
     return true;
 }
 
+// "5", "COM5" or "com5": a port number from 1 to 99, or nothing.
+std::optional<int> ReadComNumber(const QString &text)
+{
+    const QString digits =
+        text.startsWith(QLatin1String("COM"), Qt::CaseInsensitive) ? text.mid(3) : text;
+    int number = 0;
+    if (digits.isEmpty() || !digits.front().isDigit() || !ReadDecimal(digits, 1, 99, number))
+        return std::nullopt;
+    return number;
+}
+
 } // namespace
 
 QString CliHelpText()
@@ -250,15 +261,6 @@ bool ReadDecimal(const QString &text, int low, int high, int &value)
     return true;
 }
 
-std::optional<int> ReadComNumber(const QString &text)
-{
-    const QString digits =
-        text.startsWith(QLatin1String("COM"), Qt::CaseInsensitive) ? text.mid(3) : text;
-    int number = 0;
-    if (digits.isEmpty() || !digits.front().isDigit() || !ReadDecimal(digits, 1, 99, number))
-        return std::nullopt;
-    return number;
-}
 
 CliParse ParseCliOptions(const QStringList &arguments, CliOptions &options, QString &error)
 {

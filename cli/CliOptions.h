@@ -49,9 +49,8 @@ enum class CliParse
     Error,   // bad usage: error holds the message
 };
 
-// "5", "COM5" or "com5": a port number from 1 to 99, or nothing.
-std::optional<int> ReadComNumber(const QString &text);
-// The same into number; false, and error says why, otherwise.
+// "5", "COM5" or "com5": a port number from 1 to 99 into number; false, and
+// error says why, otherwise.
 bool ReadComInto(const QString &text, int &number, QString &error);
 // A whole decimal number in [low, high] into value; false, and value as it
 // was, otherwise.

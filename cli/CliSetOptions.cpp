@@ -49,7 +49,8 @@ std::optional<QVariant> ReadNetworkPort(const QString &text, QString &error)
 {
     int port = 0;
     if (!ReadDecimal(text, 1, kHighestNetworkPort, port)) {
-        error = QStringLiteral("port \"%1\" out of range: 1 to %2").arg(text).arg(kHighestNetworkPort);
+        error =
+            QStringLiteral("port \"%1\" out of range: 1 to %2").arg(text).arg(kHighestNetworkPort);
         return std::nullopt;
     }
     return QVariant(QString::number(port));
@@ -112,15 +113,14 @@ QString SetOptionHelp(const RecordField &field)
     case SetForm::Host:
         return field.label + QStringLiteral(", the controller's address");
     case SetForm::NetworkPort:
-        return field.label + QStringLiteral(", the controller's port (1 to 65535)");
+        return field.label + QStringLiteral(", 1 to 65535");
     case SetForm::Number:
         break;
     }
     return field.label + QStringLiteral(", a whole number");
 }
 
-std::optional<QVariant> ReadSetValue(const RecordField &field, const QString &text,
-                                     QString &error)
+std::optional<QVariant> ReadSetValue(const RecordField &field, const QString &text, QString &error)
 {
     switch (field.form) {
     case SetForm::Switch:

@@ -26,8 +26,7 @@ QString SetValueName(const RecordField &field);
 QString SetOptionHelp(const RecordField &field);
 // The option's text read in the row's form: the value its control would hold,
 // or nothing, and error says why.
-std::optional<QVariant> ReadSetValue(const RecordField &field, const QString &text,
-                                     QString &error);
+std::optional<QVariant> ReadSetValue(const RecordField &field, const QString &text, QString &error);
 // The rows' options as a sentence names them: "--a, --b and --c" (or "or").
 QString OptionNames(const QList<const RecordField *> &fields,
                     const QString &conjunction = QStringLiteral("and"));

@@ -26,8 +26,7 @@ enum class SetForm
 // prints it. host/NetworkRecord.h lists them in the file's order.
 struct RecordField
 {
-    explicit RecordField(QString key, QString control = {}, QString label = {},
-                         QString json = {})
+    explicit RecordField(QString key, QString control = {}, QString label = {}, QString json = {})
         : key(std::move(key)), control(std::move(control)), label(std::move(label)),
           json(std::move(json))
     {

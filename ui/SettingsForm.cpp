@@ -34,7 +34,6 @@
 
 #include <cstdio>
 
-
 TSettingsForm::TSettingsForm(AppState &state, const PlatformServices &services, QWidget *parent)
     : QDialog(parent, FixedDialogFlags), m_state(state), m_services(services)
 {

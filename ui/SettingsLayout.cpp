@@ -52,23 +52,26 @@ SettingsControls BuildSettingsControls(QWidget *dialog)
 {
     SettingsControls c;
     c.pSerial = makePanel("pSerial", dialog, QRect(0, 0, kClientWidth, 76));
-    c.lblSerial =
-        makeLabel("lblSerial", QStringLiteral("Serial Port"), c.pSerial, QRect(8, 6, 120, 17), true);
+    c.lblSerial = makeLabel("lblSerial", QStringLiteral("Serial Port"), c.pSerial,
+                            QRect(8, 6, 120, 17), true);
     c.cbComPort = new QComboBox(c.pSerial);
     c.cbComPort->setObjectName(QStringLiteral("cbComPort"));
     c.cbComPort->setEditable(true);
     c.cbComPort->setInsertPolicy(QComboBox::NoInsert);
     c.cbComPort->addItems({QStringLiteral("Not selected"), QStringLiteral("Com 1"),
-                         QStringLiteral("Com 2"), QStringLiteral("Com 3"),
-                         QStringLiteral("Com 4")});
+                           QStringLiteral("Com 2"), QStringLiteral("Com 3"),
+                           QStringLiteral("Com 4")});
     c.cbComPort->setGeometry(8, 32, 142, 24);
-    c.lblArrow = makeLabel("lblArrow", QStringLiteral("<\u2014"), c.pSerial, QRect(152, 35, 26, 17));
+    c.lblArrow =
+        makeLabel("lblArrow", QStringLiteral("<\u2014"), c.pSerial, QRect(152, 35, 26, 17));
     c.lblArrow->setAlignment(Qt::AlignCenter);
-    c.bTestCOM = makeButton("bTestCOM", QStringLiteral("Test COMx"), c.pSerial, QRect(180, 30, 80, 28));
+    c.bTestCOM =
+        makeButton("bTestCOM", QStringLiteral("Test COMx"), c.pSerial, QRect(180, 30, 80, 28));
 
     c.pWiFi = makePanel("pWiFi", dialog, QRect(0, 76, 145, 141));
     c.lblWifi = makeLabel("lblWifi", QStringLiteral("Wi-Fi"), c.pWiFi, QRect(8, 10, 44, 17), true);
-    c.bTestWiFi = makeButton("bTestWiFi", QStringLiteral("Test Wi-Fi"), c.pWiFi, QRect(54, 6, 84, 26));
+    c.bTestWiFi =
+        makeButton("bTestWiFi", QStringLiteral("Test Wi-Fi"), c.pWiFi, QRect(54, 6, 84, 26));
     c.lblHost = makeLabel("lblHost", QStringLiteral("Host"), c.pWiFi, QRect(8, 36, 60, 16));
     c.edHost = new QLineEdit(c.pWiFi);
     c.edHost->setObjectName(QStringLiteral("edHost"));
@@ -88,7 +91,8 @@ SettingsControls BuildSettingsControls(QWidget *dialog)
     c.lblPort->setBuddy(c.edPort);
 
     c.pSave = makePanel("pSave", dialog, QRect(146, 76, 120, 141));
-    c.bTestCOMs = makeButton("bTestCOMs", QStringLiteral("Test All"), c.pSave, QRect(10, 10, 100, 28));
+    c.bTestCOMs =
+        makeButton("bTestCOMs", QStringLiteral("Test All"), c.pSave, QRect(10, 10, 100, 28));
     c.bSave = makeButton("bSave", QStringLiteral("&Save"), c.pSave, QRect(10, 56, 100, 28));
     c.bClose = makeButton("bClose", QStringLiteral("&Close"), c.pSave, QRect(10, 102, 100, 28));
     return c;

@@ -153,8 +153,7 @@ void TestCliCommands::helpListsEverySetting()
     const QString help = QString::fromLocal8Bit(Run({QStringLiteral("--help")}));
     QVERIFY(!help.isEmpty());
     for (const RecordField *field : SetFields()) {
-        const QString option =
-            QStringLiteral("--%1 <%2>").arg(field->option, SetValueName(*field));
+        const QString option = QStringLiteral("--%1 <%2>").arg(field->option, SetValueName(*field));
         QVERIFY2(help.contains(option), qPrintable(option));
     }
     for (const QString &line : help.split(QLatin1Char('\n')))

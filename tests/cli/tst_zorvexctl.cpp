@@ -581,8 +581,9 @@ void TestZorvexctl::set_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QStringList>("saved");
     QTest::addColumn<QString>("shown"); // a line of what it prints: the record as saved
-    QTest::addRow("serial port as COMN") << QStringList{"set", "--com", "COM5"}
-                                         << QStringList{"ComPort=5", "Arvik-60=1"} << "Serial port: COM5";
+    QTest::addRow("serial port as COMN")
+        << QStringList{"set", "--com", "COM5"} << QStringList{"ComPort=5", "Arvik-60=1"}
+        << "Serial port: COM5";
     QTest::addRow("serial port as N")
         << QStringList{"set", "--com", "12"} << QStringList{"ComPort=12"} << "Serial port: COM12";
     QTest::addRow("address") << QStringList{"set", "--host", "127.0.0.2", "--port", "4000"}
@@ -617,12 +618,14 @@ void TestZorvexctl::set()
 void TestZorvexctl::setEachKey_data()
 {
     QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("given"); // the option's value as typed
+    QTest::addColumn<QString>("given");  // the option's value as typed
     QTest::addColumn<QVariant>("shown"); // the same in the key's control
     // A value of each form, none of them the saved one below.
     const QList<std::tuple<SetForm, QString, QVariant>> forms = {
-        {SetForm::Switch, "on", true},           {SetForm::SerialPort, "7", "COM7"},
-        {SetForm::Host, "127.0.0.3", "127.0.0.3"}, {SetForm::NetworkPort, "4001", "4001"},
+        {SetForm::Switch, "on", true},
+        {SetForm::SerialPort, "7", "COM7"},
+        {SetForm::Host, "127.0.0.3", "127.0.0.3"},
+        {SetForm::NetworkPort, "4001", "4001"},
         {SetForm::Number, "42", 42},
     };
     for (const RecordField &field : RecordFields()) {
@@ -642,8 +645,9 @@ void TestZorvexctl::setEachKey()
     QFETCH(QString, key);
     QFETCH(QString, given);
     QFETCH(QVariant, shown);
-    const RecordField &field = *std::find_if(RecordFields().cbegin(), RecordFields().cend(),
-                                             [&](const RecordField &row) { return row.key == key; });
+    const RecordField &field =
+        *std::find_if(RecordFields().cbegin(), RecordFields().cend(),
+                      [&](const RecordField &row) { return row.key == key; });
     EndToEnd world(m_network);
     QVERIFY(world.prepare("Dome AP", Dome({"ComPort=97", "Active=WiFi", kNetPort})));
     IniFileStore before(QDir(world.windows.configDir()).filePath(QStringLiteral("Zorva.ini")));
@@ -655,9 +659,9 @@ void TestZorvexctl::setEachKey()
              result.out.constData());
     const QString after = world.windows.iniText();
     QVERIFY(after.toUtf8().startsWith(kOther));
-    QVERIFY2(after.contains(key + QLatin1Char('=') + *field.write(expected) +
-                            QStringLiteral("\r\n")),
-             qPrintable(after));
+    QVERIFY2(
+        after.contains(key + QLatin1Char('=') + *field.write(expected) + QStringLiteral("\r\n")),
+        qPrintable(after));
     QVERIFY2(after.contains(QStringLiteral("Active=WiFi\r\n")), qPrintable(after));
     QCOMPARE(world.sim.received().size(), 0);
 }

@@ -26,6 +26,13 @@
 
 namespace {
 
+// Whether the command of that name takes the option.
+bool CliCommandTakes(const QString &name, CliTakes option)
+{
+    const CliCommand *command = FindCliCommand(name);
+    return command && (command->takes & option) != 0;
+}
+
 // The option's text for a value read from it.
 QString OptionText(const CliSetting &setting)
 {
@@ -145,8 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(options.reportFile.isEmpty() || takes(TakesReport),
                "--report only where the row takes it", shown);
     FUZZ_CHECK(!options.watch || takes(TakesWatch), "--watch only where the row takes it", shown);
-    FUZZ_CHECK(options.comNumber == 0 || (takes(TakesComWord) && options.comNumber >= 1 &&
-                                          options.comNumber <= 99),
+    FUZZ_CHECK(options.comNumber == 0 ||
+                   (takes(TakesComWord) && options.comNumber >= 1 && options.comNumber <= 99),
                "a port number only where the row takes one, 1 to 99", shown);
     FUZZ_CHECK(SettingsTaken(options),
                "each key of the record once, where the row takes it, as its control holds it",

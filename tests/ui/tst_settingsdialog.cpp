@@ -281,8 +281,8 @@ void TestSettingsDialog::everyKeyFindsItsControl()
         if (field.control.isEmpty())
             continue;
         QObject *control = ControlOf(f, field);
-        QVERIFY2(control, qPrintable(field.key + QStringLiteral(": no control named ") +
-                                     field.control));
+        QVERIFY2(control,
+                 qPrintable(field.key + QStringLiteral(": no control named ") + field.control));
         const QString kind = QString::fromLatin1(control->metaObject()->className());
         const QVariant shown = field.shown(loaded);
         QVERIFY2(ControlValue(*control).typeId() == shown.typeId(),
@@ -316,8 +316,9 @@ void TestSettingsDialog::missingControlKeepsTheFilesValue()
     f.writeIni(EveryKeyAt7());
     f.name.ssid = kNet;
     f.create();
-    const RecordField &field = *std::find_if(RecordFields().cbegin(), RecordFields().cend(),
-                                             [&](const RecordField &row) { return row.key == key; });
+    const RecordField &field =
+        *std::find_if(RecordFields().cbegin(), RecordFields().cend(),
+                      [&](const RecordField &row) { return row.key == key; });
     QObject *control = ControlOf(f, field);
     QVERIFY(control);
     control->setObjectName(field.control + QStringLiteral("Misspelt"));

@@ -103,7 +103,7 @@ void TestPortList::showingAgainListsNewDevices()
         ComboItems(settings->cbComPort),
         QStringList({"COM9", "ttyUSB0 FT232R USB UART - COM33", "ttyACM1 Arduino SA - COM66"}));
     QCOMPARE(settings->cbComPort->currentText(), kept);
-    QCOMPARE(settings->GetComPortNumber(settings->cbComPort->currentText()),
+    QCOMPARE(GetComPortNumber(settings->cbComPort->currentText()),
              GetComPortNumber(kept));
 }
 

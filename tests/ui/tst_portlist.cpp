@@ -103,8 +103,7 @@ void TestPortList::showingAgainListsNewDevices()
         ComboItems(settings->cbComPort),
         QStringList({"COM9", "ttyUSB0 FT232R USB UART - COM33", "ttyACM1 Arduino SA - COM66"}));
     QCOMPARE(settings->cbComPort->currentText(), kept);
-    QCOMPARE(GetComPortNumber(settings->cbComPort->currentText()),
-             GetComPortNumber(kept));
+    QCOMPARE(GetComPortNumber(settings->cbComPort->currentText()), GetComPortNumber(kept));
 }
 
 QTEST_MAIN(TestPortList)

@@ -21,6 +21,6 @@ struct NetworkNameReading
 {
     QString ssid;
     NoNetworkReason reason = NoNetworkReason::Unexplained; // only when ssid is empty
-    QString failedCall;  // the system call that failed, if one did ("WlanOpenHandle")
+    QString failedCall;    // the system call that failed, if one did ("WlanOpenHandle")
     quint32 errorCode = 0; // and the error it gave
 };

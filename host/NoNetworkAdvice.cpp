@@ -43,13 +43,13 @@ NoNetworkAdvice AdviceForNoNetwork(const NetworkNameReading &reading)
     case NoNetworkReason::Failed:
         break;
     }
-    NoNetworkAdvice failed = Advice(
-        "", "Check that Wi-Fi is on and connected to the controller's network. If it is, "
-            "restart the WLAN AutoConfig service (services.msc) or the computer.");
-    failed.cause = QStringLiteral("Windows could not tell the Wi-Fi network: %1 failed with "
-                                  "error %2.")
-                       .arg(reading.failedCall.isEmpty() ? QStringLiteral("Native Wifi")
-                                                         : reading.failedCall)
-                       .arg(reading.errorCode);
+    NoNetworkAdvice failed =
+        Advice("", "Check that Wi-Fi is on and connected to the controller's network. If it is, "
+                   "restart the WLAN AutoConfig service (services.msc) or the computer.");
+    failed.cause =
+        QStringLiteral("Windows could not tell the Wi-Fi network: %1 failed with "
+                       "error %2.")
+            .arg(reading.failedCall.isEmpty() ? QStringLiteral("Native Wifi") : reading.failedCall)
+            .arg(reading.errorCode);
     return failed;
 }

@@ -22,8 +22,8 @@ struct WlanReading
 {
     std::wstring ssid; // empty unless missing is None
     WlanMissing missing = WlanMissing::None;
-    unsigned long code = 0;   // the error code of the call that failed, if one did
-    const char *call = "";    // that call's name ("WlanQueryInterface"), if one did
+    unsigned long code = 0; // the error code of the call that failed, if one did
+    const char *call = "";  // that call's name ("WlanQueryInterface"), if one did
 };
 
 // The SSID of the network the first wireless interface is connected to, read

@@ -34,26 +34,47 @@ void TestWlanStandIn::networkName_data()
     QTest::addColumn<QString>("missing"); // the reading's reason, error and call
 
     const QString none = QStringLiteral("none code=0 call=");
-    QTest::newRow("no wireless interface") << false << "" << "" << "" << "no-adapter code=0 call=";
-    QTest::newRow("not connected") << true << "" << "" << "" << "not-connected code=0 call=";
-    QTest::newRow("connected") << true << "Tarvelle Lab" << "Tarvelle Lab" << "" << none;
+    QTest::newRow("no wireless interface") << false << ""
+                                           << ""
+                                           << ""
+                                           << "no-adapter code=0 call=";
+    QTest::newRow("not connected") << true << ""
+                                   << ""
+                                   << ""
+                                   << "not-connected code=0 call=";
+    QTest::newRow("connected") << true << "Tarvelle Lab"
+                               << "Tarvelle Lab"
+                               << "" << none;
     QTest::newRow("a byte read in the ANSI code page")
         << true << "Caf\\xE9 \\\\ 2" << QStringLiteral("Caf\u00E9 \\ 2") << "" << none;
     QTest::newRow("UTF-8 bytes read in the ANSI code page")
         << true << QStringLiteral("Caf\u00E9") << QStringLiteral("Caf\u00C3\u00A9") << "" << none;
-    QTest::newRow("a zero byte ends the name") << true << "ab\\x00cd" << "ab" << "" << none;
+    QTest::newRow("a zero byte ends the name") << true << "ab\\x00cd"
+                                               << "ab"
+                                               << "" << none;
     QTest::newRow("at most 32 bytes")
         << true << QString(40, QLatin1Char('w')) << QString(32, QLatin1Char('w')) << "" << none;
 
     // Why there is none, whatever the network.
-    QTest::newRow("location access off") << true << "Dome AP" << "" << "location-off"
+    QTest::newRow("location access off") << true << "Dome AP"
+                                         << ""
+                                         << "location-off"
                                          << "location-off code=5 call=WlanQueryInterface";
-    QTest::newRow("service stopped") << true << "Dome AP" << "" << "service-stopped"
+    QTest::newRow("service stopped") << true << "Dome AP"
+                                     << ""
+                                     << "service-stopped"
                                      << "service-stopped code=1062 call=WlanOpenHandle";
-    QTest::newRow("no adapter") << true << "Dome AP" << "" << "no-adapter"
+    QTest::newRow("no adapter") << true << "Dome AP"
+                                << ""
+                                << "no-adapter"
                                 << "no-adapter code=0 call=";
-    QTest::newRow("radio off") << true << "Dome AP" << "" << "radio-off" << "radio-off code=0 call=";
-    QTest::newRow("another error") << true << "Dome AP" << "" << "error:31"
+    QTest::newRow("radio off") << true << "Dome AP"
+                               << ""
+                               << "radio-off"
+                               << "radio-off code=0 call=";
+    QTest::newRow("another error") << true << "Dome AP"
+                                   << ""
+                                   << "error:31"
                                    << "failed code=31 call=WlanQueryInterface";
 }
 

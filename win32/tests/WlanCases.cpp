@@ -36,9 +36,9 @@ struct Row
     Radio radio;
     std::wstring expected;
     WlanMissing missing;
-    DWORD code;               // the error the reading names
-    std::string call;         // and its call
-    int expectedConnections;  // current-connection queries
+    DWORD code;              // the error the reading names
+    std::string call;        // and its call
+    int expectedConnections; // current-connection queries
 };
 
 // What the stand-in service was asked and still has handed out.
@@ -184,6 +184,7 @@ std::vector<Row> Rows()
 {
     const std::string full32(32, 'x');
     const std::string query = "WlanQueryInterface";
+    // clang-format off
     return {
         // Why there is no name.
         {"service stopped", ERROR_SERVICE_NOT_ACTIVE, 0, {}, 0, "", 0, Radio::On, L"",
@@ -229,6 +230,7 @@ std::vector<Row> Rows()
         {"ANSI bytes", 0, 0, {kOn}, 0, "Caf\xE9", 4, Radio::On, L"Caf\u00E9", WlanMissing::None,
          0, kNoCall, 1},
     };
+    // clang-format on
 }
 
 } // namespace

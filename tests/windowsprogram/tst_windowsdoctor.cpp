@@ -34,6 +34,8 @@ private Q_SLOTS:
     void probe_data();
     void probe();
     void noNetworkName();
+    void wifiReasons_data();
+    void wifiReasons();
 
 private:
     struct Run
@@ -335,18 +337,101 @@ void TestWindowsDoctor::probe()
     QVERIFY(m_sim.count(ControllerSim::Link::Tcp, "KWGv!") > 0);
 }
 
-// Without --network the connected network's record is checked; Wine has no
+// Without --network the connected network's record is checked; Wine lists no
 // Wi-Fi adapter, so there is none, and the address checks say where to look.
 void TestWindowsDoctor::noNetworkName()
 {
     const Run run = doctor({QStringLiteral("--json")});
     QVERIFY2(run.exitCode == 1, run.err.constData());
-    QCOMPARE(FailedIds(run.json), QStringList{"wifi.connected"});
-    const QJsonObject wifi = CheckOf(run.json, QStringLiteral("wifi.connected"));
-    QVERIFY(!wifi[QStringLiteral("remedy")].toString().isEmpty());
+    QCOMPARE(FailedIds(run.json), QStringList{"wifi.adapter"});
+    const QJsonObject wifi = CheckOf(run.json, QStringLiteral("wifi.adapter"));
+    QVERIFY(wifi[QStringLiteral("found")].toString().contains(QStringLiteral("no Wi-Fi adapter")));
+    QVERIFY(wifi[QStringLiteral("remedy")].toString().contains(QStringLiteral("--network NAME")));
     QVERIFY(CheckOf(run.json, QStringLiteral("network.route"))[QStringLiteral("found")]
                 .toString()
-                .contains(QStringLiteral("see wifi.connected")));
+                .contains(QStringLiteral("see wifi.adapter")));
+}
+
+// Each reason Native Wifi gives for withholding the name, from the stand-in
+// wlanapi.dll, is its own check with the cause and the fix. Last: the stand-in
+// stays in the prefix.
+void TestWindowsDoctor::wifiReasons_data()
+{
+    QTest::addColumn<QString>("ssid"); // what the interface is connected to; a fault comes first
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("id"); // the check that fails; empty: none
+    QTest::addColumn<QString>("found");
+    QTest::addColumn<QString>("remedy");
+
+    QTest::newRow("connected") << "Dome AP"
+                               << ""
+                               << ""
+                               << "connected to \"Dome AP\""
+                               << "";
+    QTest::newRow("location access withheld")
+        << "Dome AP"
+        << "location-off"
+        << "wifi.location"
+        << "Windows keeps the Wi-Fi network's name from desktop apps while location access is off"
+        << "\"Let desktop apps access your location\"";
+    QTest::newRow("service stopped")
+        << "Dome AP"
+        << "service-stopped"
+        << "wifi.service"
+        << "The WLAN AutoConfig service (wlansvc), which tells programs the Wi-Fi network, is not "
+           "running"
+        << "set its Startup type to Automatic and click Start";
+    QTest::newRow("no adapter") << "Dome AP"
+                                << "no-adapter"
+                                << "wifi.adapter"
+                                << "Windows lists no Wi-Fi adapter on this computer"
+                                << "Device Manager > Network adapters";
+    QTest::newRow("radio off") << "Dome AP"
+                               << "radio-off"
+                               << "wifi.radio"
+                               << "Wi-Fi is turned off on this computer"
+                               << "Turn Wi-Fi on";
+    QTest::newRow("not connected") << ""
+                                   << ""
+                                   << "wifi.connected"
+                                   << "This computer's Wi-Fi is not connected to a network"
+                                   << "choose the controller's network";
+    QTest::newRow("another error") << "Dome AP"
+                                   << "error:1168"
+                                   << "wifi.connected"
+                                   << "failed with error 1168"
+                                   << "WLAN AutoConfig";
+}
+
+void TestWindowsDoctor::wifiReasons()
+{
+    QFETCH(QString, ssid);
+    QFETCH(QString, fault);
+    QFETCH(QString, id);
+    QFETCH(QString, found);
+    QFETCH(QString, remedy);
+    QVERIFY(
+        m_wine.installNativeDll(QStringLiteral(ZORVEX_WLAN_STANDIN), QStringLiteral("wlanapi")));
+    m_wine.setVariable(QStringLiteral("ZORVEX_TEST_WLAN_FAULT"), fault);
+    m_wine.setVariable(QStringLiteral("ZORVEX_TEST_WLAN_SSID"), ssid);
+
+    const Run run = doctor({QStringLiteral("--json")});
+    QVERIFY2(run.exitCode == (id.isEmpty() ? 0 : 1), run.err.constData());
+    QCOMPARE(FailedIds(run.json), id.isEmpty() ? QStringList() : QStringList{id});
+    const QStringList ids = IdsOf(run.json);
+    const QString shown = id.isEmpty() ? QStringLiteral("wifi.connected") : id;
+    QCOMPARE(ids.mid(0, ids.indexOf(QStringLiteral("settings.folder"))),
+             kWifiIds.mid(0, id.isEmpty() ? kWifiIds.size() : kWifiIds.indexOf(id) + 1));
+    const QJsonObject check = CheckOf(run.json, shown);
+    QVERIFY2(check[QStringLiteral("found")].toString().contains(found),
+             qPrintable(check[QStringLiteral("found")].toString()));
+    QVERIFY2(check[QStringLiteral("remedy")].toString().contains(remedy),
+             qPrintable(check[QStringLiteral("remedy")].toString()));
+    // Connected, the network's record is the one checked: its remembered port opens.
+    if (id.isEmpty())
+        QVERIFY(CheckOf(run.json, QStringLiteral("serial.COM5"))[QStringLiteral("found")]
+                    .toString()
+                    .endsWith(QStringLiteral("; it opens")));
 }
 
 QTEST_GUILESS_MAIN(TestWindowsDoctor)

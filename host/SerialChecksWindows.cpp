@@ -195,6 +195,11 @@ DoctorCheck CheckPort(const WindowsSerialFacts &facts, int number, bool adapterW
                       QStringLiteral("unplug the adapter and plug it in again; %1 shows the "
                                      "device's state")
                           .arg(kDeviceManager));
+    if (remembered && facts.openPutOff)
+        return Failed(id,
+                      found + QStringLiteral("; not opened: a program is talking to the "
+                                             "controller now and may have it open"),
+                      QStringLiteral("run the check again when that program has finished"));
     if (remembered && facts.opened)
         return OpenVerdict(id, found, device && device->bluetooth, *facts.opened,
                            facts.openBoundMs);

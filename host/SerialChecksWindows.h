@@ -18,12 +18,16 @@ struct WindowsSerialFacts
     std::vector<std::wstring> withDeviceName; // ports Windows has a device name for now
     int remembered = 0;                       // the remembered port's number; 0: none
     std::optional<win32::CommOpenTry> opened; // the remembered port's open, when tried
+    bool openPutOff = false; // not tried: a program was talking to the controller
     unsigned long openBoundMs = 0;
 };
 
 // The facts of this computer: the remembered port opened once, given at most
-// openBoundMs (a Bluetooth link's open waits for its device).
-WindowsSerialFacts GatherWindowsSerialFacts(int remembered, unsigned long openBoundMs);
+// openBoundMs (a Bluetooth link's open waits for its device), unless mayOpen
+// is false (a program, maybe this one, is talking to the controller and may
+// have the port open itself).
+WindowsSerialFacts GatherWindowsSerialFacts(int remembered, unsigned long openBoundMs,
+                                            bool mayOpen);
 
 // One check per port (the listed ones and the remembered one, by number): its
 // device and whether it is a Bluetooth link or a stale entry, and for the

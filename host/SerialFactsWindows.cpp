@@ -2,7 +2,7 @@
 
 #include "win32/SerialCommPorts.h"
 
-WindowsSerialFacts GatherWindowsSerialFacts(int remembered, unsigned long openBoundMs)
+WindowsSerialFacts GatherWindowsSerialFacts(int remembered, unsigned long openBoundMs, bool mayOpen)
 {
     WindowsSerialFacts facts;
     facts.listed = win32::SerialCommPorts();
@@ -17,7 +17,9 @@ WindowsSerialFacts GatherWindowsSerialFacts(int remembered, unsigned long openBo
         const std::wstring name = L"COM" + std::to_wstring(remembered);
         if (win32::DosDeviceExists(name))
             facts.withDeviceName.push_back(name);
-        facts.opened = win32::TryOpenCommPort(name, openBoundMs);
+        if (mayOpen)
+            facts.opened = win32::TryOpenCommPort(name, openBoundMs);
+        facts.openPutOff = !mayOpen;
     }
     return facts;
 }

@@ -122,7 +122,7 @@ std::optional<ComputerCheckResult> CheckThisComputer(const ComputerCheckSetup &s
     if (interrupted())
         return std::nullopt;
 
-    checks << CheckSerialHere(setup.portsDir, record.comPort);
+    checks << CheckSerialHere(setup, record.comPort);
     if (interrupted())
         return std::nullopt;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/DoctorCheck.h"
+#include "ops/ComputerCheck.h"
 
 #include <QString>
 
@@ -18,5 +19,5 @@ struct WifiFindings
 WifiFindings CheckWifiHere();
 DoctorChecks CheckSettingsHere(const QString &iniPath);
 // The listed ports and the remembered one, and whatever keeps adapters from working.
-DoctorChecks CheckSerialHere(const QString &portsDir, int remembered);
+DoctorChecks CheckSerialHere(const ComputerCheckSetup &setup, int remembered);
 DoctorCheck CheckRouteHere(const QString &host, const QString &wifiInterface);

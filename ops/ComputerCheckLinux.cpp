@@ -91,9 +91,9 @@ DoctorChecks CheckSettingsHere(const QString &iniPath)
     return CheckSettingsFiles(iniPath, IniFileStore::DefaultMaxBytes);
 }
 
-DoctorChecks CheckSerialHere(const QString &portsDir, int remembered)
+DoctorChecks CheckSerialHere(const ComputerCheckSetup &setup, int remembered)
 {
-    DoctorChecks checks = CheckSerialPorts(PortsToCheck(portsDir, remembered));
+    DoctorChecks checks = CheckSerialPorts(PortsToCheck(setup.portsDir, remembered));
     checks << CheckModemManager(QDBusConnection::systemBus());
     checks << CheckBrltty();
     return checks;

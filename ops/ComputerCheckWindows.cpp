@@ -3,6 +3,7 @@
 #include "host/NetworkChecksWindows.h"
 #include "host/NetworkNameSource.h"
 #include "host/NoNetworkAdvice.h"
+#include "host/OperationLock.h"
 #include "host/SerialChecksWindows.h"
 #include "host/SettingsChecks.h"
 #include "host/SsidText.h"
@@ -87,9 +88,14 @@ DoctorChecks CheckSettingsHere(const QString &iniPath)
     return CheckSettingsFiles(iniPath, kSettingsMaxBytes);
 }
 
-DoctorChecks CheckSerialHere(const QString &, int remembered)
+// The remembered port is opened only under the operation lock: while a
+// program talks to the controller (the window of this very check, say), the
+// port may be its, and a refusal would blame another program.
+DoctorChecks CheckSerialHere(const ComputerCheckSetup &setup, int remembered)
 {
-    return CheckWindowsSerialPorts(GatherWindowsSerialFacts(remembered, kOpenBoundMs));
+    OperationLock lock(setup.iniPath);
+    const bool mayOpen = lock.tryTake() != OperationLock::Outcome::Busy;
+    return CheckWindowsSerialPorts(GatherWindowsSerialFacts(remembered, kOpenBoundMs, mayOpen));
 }
 
 DoctorCheck CheckRouteHere(const QString &host, const QString &)

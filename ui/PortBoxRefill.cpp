@@ -19,9 +19,13 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const QString details = index.data(kDetailsRole).toString();
-        if (!details.isEmpty())
-            option->text += QStringLiteral("  \u2013  ") + details;
+        option->text = Shown(option->text, index.data(kDetailsRole).toString());
+    }
+
+public:
+    static QString Shown(const QString &entry, const QString &details)
+    {
+        return details.isEmpty() ? entry : entry + QStringLiteral("  \u2013  ") + details;
     }
 };
 
@@ -81,4 +85,10 @@ void ShowPortDetails(QComboBox *box, const QHash<QString, QString> &details)
         box->setItemData(i, shown, kDetailsRole);
         box->setItemData(i, shown.isEmpty() ? QVariant() : QVariant(shown), Qt::ToolTipRole);
     }
+}
+
+QString PortEntryShown(const QComboBox *box, int index)
+{
+    return PortDetailsDelegate::Shown(box->itemText(index),
+                                      box->itemData(index, kDetailsRole).toString());
 }

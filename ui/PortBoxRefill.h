@@ -16,3 +16,6 @@ bool RefillPortBox(QComboBox *box, const QStringList &entries);
 // link's mark) in the drop-down list, and as its tool tip; the entry's text,
 // which choosing it puts into the box, stays as it is ("COM5").
 void ShowPortDetails(QComboBox *box, const QHash<QString, QString> &details);
+
+// An entry of the box as its drop-down list shows it: "COM5  \u2013  USB-SERIAL CH340".
+QString PortEntryShown(const QComboBox *box, int index);

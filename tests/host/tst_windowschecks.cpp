@@ -175,6 +175,12 @@ void TestWindowsChecks::serialPorts_data()
         << "a Bluetooth serial link: opening it waits while Windows reaches the paired device; "
            "it did not open within 3 s: the Bluetooth device it links to is off"
         << "switch the paired device on";
+    WindowsSerialFacts busy = Facts({L"COM5"}, {ch340}, 5, std::nullopt);
+    busy.openPutOff = true;
+    QTest::newRow("not opened while a program talks to the controller")
+        << busy << QStringList{"serial.COM5"} << "serial.COM5" << false
+        << "\"USB-SERIAL CH340 (COM5)\"; not opened: a program is talking to the controller now"
+        << "run the check again when that program has finished";
     QTest::newRow("Bluetooth link not remembered is named, not opened")
         << Facts({L"COM5", L"COM7"}, {ch340, link}, 5, Opened(E::None))
         << QStringList{"serial.COM5", "serial.COM7"} << "serial.COM7" << true

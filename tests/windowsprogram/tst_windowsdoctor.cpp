@@ -235,40 +235,43 @@ void TestWindowsDoctor::linesAndReport()
 void TestWindowsDoctor::failed_data()
 {
     QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("failed");
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("found");
     QTest::addColumn<QString>("remedy");
 
     QTest::newRow("remembered port not on this computer")
-        << "remember COM9"
-        << "serial.COM9"
+        << "remember COM9" << QStringList{"serial.COM9"} << "serial.COM9"
         << "COM9 (the remembered port) is not among the serial ports Windows lists"
         << "Device Manager > Ports (COM & LPT) shows each adapter's COM number";
     QTest::newRow("stale registry entry")
-        << "stale COM11"
-        << "serial.COM11"
+        << "stale COM11" << QStringList{"serial.COM11"} << "serial.COM11"
         << "COM11 is in the registry's list of serial ports, but no device provides it: a stale "
            "entry"
         << "View > Show hidden devices";
     QTest::newRow("settings file with a UTF-8 byte-order mark")
-        << "utf-8 mark"
-        << "settings.encoding"
+        << "utf-8 mark" << QStringList{"settings.encoding"} << "settings.encoding"
         << "starts with a UTF-8 byte-order mark, which Windows does not honour"
         << "Save as with the encoding ANSI or UTF-16 LE";
-    QTest::newRow("settings file read-only") << "read-only"
-                                             << "settings.file"
-                                             << "is marked read-only"
-                                             << "clear Read-only";
+    QTest::newRow("settings file read-only")
+        << "read-only" << QStringList{"settings.file"} << "settings.file"
+        << "is marked read-only"
+        << "clear Read-only";
     QTest::newRow("another program talking to the controller")
-        << "lock busy"
-        << "settings.busy"
+        << "lock busy" << QStringList{"settings.busy", "serial.COM5"} << "settings.busy"
         << "Zorva.ini.busy is locked by another program: it is talking to the controller"
         << "wait for it to finish";
+    // The remembered port may be that program's: it is not opened meanwhile.
+    QTest::newRow("port not opened while another program talks to the controller")
+        << "lock busy" << QStringList{"settings.busy", "serial.COM5"} << "serial.COM5"
+        << "; not opened: a program is talking to the controller now"
+        << "run the check again when that program has finished";
 }
 
 void TestWindowsDoctor::failed()
 {
     QFETCH(QString, state);
+    QFETCH(QStringList, failed);
     QFETCH(QString, id);
     QFETCH(QString, found);
     QFETCH(QString, remedy);
@@ -302,7 +305,7 @@ void TestWindowsDoctor::failed()
     const Run run = doctor(QStringList{QStringLiteral("--json")} + kNetwork);
     QVERIFY2(run.exitCode == 1, run.err.constData());
     QCOMPARE(run.json.value(QStringLiteral("ok")).toBool(), false);
-    QCOMPARE(FailedIds(run.json), QStringList{id});
+    QCOMPARE(FailedIds(run.json), failed);
     const QJsonObject check = CheckOf(run.json, id);
     QVERIFY2(check[QStringLiteral("found")].toString().contains(found),
              qPrintable(check[QStringLiteral("found")].toString()));

@@ -160,6 +160,12 @@ DoctorCheck CheckPort(const WindowsSerialFacts &facts, int number, bool adapterW
                       QStringLiteral("%1 is %2, and %3")
                           .arg(port, Named(*device), ProblemText(device->problem)),
                       DriverRemedy(*device));
+    const bool opens = remembered && facts.opened && !facts.opened->timedOut &&
+                       facts.opened->error == win32::CommOpenError::None;
+    if (!device && !listed && opens)
+        return Passed(id, QStringLiteral("%1 is not in Windows' list of serial ports, but it "
+                                         "opens (%2 shows what provides it)")
+                              .arg(port, kDeviceManager));
     if (!device && !listed)
         return Failed(id,
                       QStringLiteral("%1 is not among the serial ports Windows lists").arg(port),

@@ -48,7 +48,13 @@ DoctorCheck CheckFolder(const QString &dir)
 {
     const QString id = QStringLiteral("settings.folder");
     const win32::PathState state = win32::PathStateOf(Wide(dir));
-    if (state.kind == win32::PathKind::Missing || state.kind == win32::PathKind::Other)
+    if (state.kind == win32::PathKind::Other)
+        return Failed(id,
+                      QStringLiteral("the settings folder %1 cannot be looked at: %2")
+                          .arg(Native(dir), ErrorText(state.error)),
+                      QStringLiteral("check that your application data folder (%1) is yours")
+                          .arg(Native(QFileInfo(dir).absolutePath())));
+    if (state.kind == win32::PathKind::Missing)
         return Failed(id,
                       QStringLiteral("the settings folder %1 does not exist and cannot be made")
                           .arg(Native(dir)),

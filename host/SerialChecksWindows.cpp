@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include <map>
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -94,6 +94,12 @@ const win32::SerialDevice *PortDevice(const std::vector<win32::SerialDevice> &de
     return nullptr;
 }
 
+bool AnyPortDevice(const std::vector<win32::SerialDevice> &devices)
+{
+    return std::any_of(devices.cbegin(), devices.cend(),
+                       [](const win32::SerialDevice &device) { return device.portsClass; });
+}
+
 bool Contains(const std::vector<std::wstring> &names, int number)
 {
     for (const std::wstring &name : names) {
@@ -175,7 +181,9 @@ DoctorCheck CheckPort(const WindowsSerialFacts &facts, int number, bool adapterW
                           : QStringLiteral("plug its adapter in; %1 shows each adapter's COM "
                                            "number: choose that port in the settings dialog")
                                 .arg(kDeviceManager));
-    if (!device && !Contains(facts.withDeviceName, number))
+    // Stale only where Plug and Play answers for ports at all: Wine, and a
+    // computer whose ports are all of the old kind, name none of theirs.
+    if (!device && !Contains(facts.withDeviceName, number) && AnyPortDevice(facts.devices))
         return Failed(id,
                       QStringLiteral("%1 is in the registry's list of serial ports, but no device "
                                      "provides it: a stale entry")

@@ -199,6 +199,11 @@ void TestWindowsChecks::serialPorts_data()
         << QStringList{"serial.COM4", "serial.COM5"} << "serial.COM4" << false
         << "COM4 (the remembered port) is not among the serial ports Windows lists"
         << "Device Manager > Ports (COM & LPT) shows each adapter's COM number";
+    WindowsSerialFacts unnamed = Facts({L"COM5"}, {}, 5, Opened(E::None));
+    unnamed.withDeviceName.clear();
+    QTest::newRow("no device name where Plug and Play names no port (Wine)")
+        << unnamed << QStringList{"serial.COM5"} << "serial.COM5" << true
+        << "provided by no Plug and Play device" << QString();
     QTest::newRow("remembered port not listed, yet it opens")
         << Facts({}, {}, 8, Opened(E::None)) << QStringList{"serial.COM8"} << "serial.COM8" << true
         << "COM8 (the remembered port) is not in Windows' list of serial ports, but it opens"

@@ -89,9 +89,12 @@ QStringList FailedIds(const QJsonObject &json)
     return ids;
 }
 
-const QStringList kAllIds{"wifi.connected",    "settings.folder", "settings.file",
-                          "settings.encoding", "settings.busy",   "settings.lock",
-                          "serial.COM5",       "network.address", "network.route"};
+// Wine lists no Wi-Fi adapter: the Wi-Fi checks end at that one.
+const QStringList kAllIds{"wifi.service",      "wifi.adapter",  "settings.folder", "settings.file",
+                          "settings.encoding", "settings.busy", "settings.lock",   "serial.COM5",
+                          "network.address",   "network.route"};
+const QStringList kWifiIds{"wifi.service", "wifi.adapter", "wifi.radio", "wifi.connected",
+                           "wifi.location"};
 
 } // namespace
 
@@ -186,7 +189,7 @@ bool TestWindowsDoctor::startHolder(QProcess &holder, const QString &mode, const
 void TestWindowsDoctor::allPassed()
 {
     const Run run = doctor(QStringList{QStringLiteral("--json")} + kNetwork);
-    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY2(run.exitCode == 0, qPrintable(FailedIds(run.json).join(' ')));
     QCOMPARE(run.json.value(QStringLiteral("ok")).toBool(), true);
     QCOMPARE(IdsOf(run.json), kAllIds);
     for (const QJsonValue &check : run.json.value(QStringLiteral("checks")).toArray()) {
@@ -194,7 +197,7 @@ void TestWindowsDoctor::allPassed()
         QVERIFY(check[QStringLiteral("remedy")].isNull());
     }
     // Wine has no Wi-Fi adapter: the record was named, so that does not count.
-    QVERIFY(CheckOf(run.json, "wifi.connected")[QStringLiteral("found")].toString().contains(
+    QVERIFY(CheckOf(run.json, "wifi.adapter")[QStringLiteral("found")].toString().contains(
         QStringLiteral("not needed: network given on the command line")));
     QVERIFY(CheckOf(run.json, "settings.encoding")[QStringLiteral("found")].toString().contains(
         QStringLiteral("plain ASCII text")));
@@ -244,11 +247,6 @@ void TestWindowsDoctor::failed_data()
         << "remember COM9" << QStringList{"serial.COM9"} << "serial.COM9"
         << "COM9 (the remembered port) is not among the serial ports Windows lists"
         << "Device Manager > Ports (COM & LPT) shows each adapter's COM number";
-    QTest::newRow("stale registry entry")
-        << "stale COM11" << QStringList{"serial.COM11"} << "serial.COM11"
-        << "COM11 is in the registry's list of serial ports, but no device provides it: a stale "
-           "entry"
-        << "View > Show hidden devices";
     QTest::newRow("settings file with a UTF-8 byte-order mark")
         << "utf-8 mark" << QStringList{"settings.encoding"} << "settings.encoding"
         << "starts with a UTF-8 byte-order mark, which Windows does not honour"
@@ -283,19 +281,12 @@ void TestWindowsDoctor::failed()
             holder.waitForFinished();
         }
         QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner);
-        m_wine.run(QStringLiteral("reg"),
-                   {QStringLiteral("delete"),
-                    QStringLiteral("HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM"), QStringLiteral("/v"),
-                    QStringLiteral("\\Device\\ZorvexStale"), QStringLiteral("/f")});
     });
     QByteArray settings = ReadAll(iniPath());
     if (state == QLatin1String("lock busy"))
         QVERIFY(startHolder(holder, QStringLiteral("lock"), windowsPath(iniPath() + ".busy")));
     if (state == QLatin1String("remember COM9"))
         settings.replace("[Dome AP]\r\nComPort=5", "[Dome AP]\r\nComPort=9");
-    if (state == QLatin1String("stale COM11"))
-        QVERIFY(m_wine.addRegistryPort(QStringLiteral("\\Device\\ZorvexStale"),
-                                       QStringLiteral("COM11")));
     if (state == QLatin1String("utf-8 mark"))
         settings.prepend("\xEF\xBB\xBF");
     QVERIFY(WriteAll(iniPath(), settings));
@@ -305,7 +296,7 @@ void TestWindowsDoctor::failed()
     const Run run = doctor(QStringList{QStringLiteral("--json")} + kNetwork);
     QVERIFY2(run.exitCode == 1, run.err.constData());
     QCOMPARE(run.json.value(QStringLiteral("ok")).toBool(), false);
-    QCOMPARE(FailedIds(run.json), failed);
+    QCOMPARE(FailedIds(run.json).join(' '), failed.join(' '));
     const QJsonObject check = CheckOf(run.json, id);
     QVERIFY2(check[QStringLiteral("found")].toString().contains(found),
              qPrintable(check[QStringLiteral("found")].toString()));
@@ -346,7 +337,7 @@ void TestWindowsDoctor::noNetworkName()
 {
     const Run run = doctor({QStringLiteral("--json")});
     QVERIFY2(run.exitCode == 1, run.err.constData());
-    QCOMPARE(FailedIds(run.json), QStringList{"wifi.adapter"});
+    QCOMPARE(FailedIds(run.json).join(' '), QStringLiteral("wifi.adapter"));
     const QJsonObject wifi = CheckOf(run.json, QStringLiteral("wifi.adapter"));
     QVERIFY(wifi[QStringLiteral("found")].toString().contains(QStringLiteral("no Wi-Fi adapter")));
     QVERIFY(wifi[QStringLiteral("remedy")].toString().contains(QStringLiteral("--network NAME")));
@@ -420,7 +411,7 @@ void TestWindowsDoctor::wifiReasons()
 
     const Run run = doctor({QStringLiteral("--json")});
     QVERIFY2(run.exitCode == (id.isEmpty() ? 0 : 1), run.err.constData());
-    QCOMPARE(FailedIds(run.json), id.isEmpty() ? QStringList() : QStringList{id});
+    QCOMPARE(FailedIds(run.json).join(' '), id);
     const QStringList ids = IdsOf(run.json);
     const QString shown = id.isEmpty() ? QStringLiteral("wifi.connected") : id;
     QCOMPARE(ids.mid(0, ids.indexOf(QStringLiteral("settings.folder"))),

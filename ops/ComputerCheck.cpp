@@ -65,14 +65,11 @@ DoctorChecks ProbeChecks(const ComputerCheckSetup &setup, const NetworkRecord &r
     return checks;
 }
 
-// The remembered record of the network, when the settings file can be read.
-std::optional<NetworkRecord> RecordToCheck(const ComputerCheckSetup &setup, const QString &network,
-                                           const DoctorChecks &checks)
+// The remembered record of the network, when the settings file can be read
+// (one that cannot be written still tells what the program would use).
+std::optional<NetworkRecord> RecordToCheck(const ComputerCheckSetup &setup, const QString &network)
 {
-    const bool fileUsable = std::all_of(checks.cbegin(), checks.cend(), [](const DoctorCheck &c) {
-        return c.id != QLatin1String("settings.file") || c.ok;
-    });
-    if (network.isEmpty() || !fileUsable)
+    if (network.isEmpty() || !SettingsFileUnreadable(setup.iniPath).isEmpty())
         return std::nullopt;
     return LoadNetworkRecord(*MakeSystemProfileStore(setup.iniPath), network);
 }
@@ -113,7 +110,7 @@ std::optional<ComputerCheckResult> CheckThisComputer(const ComputerCheckSetup &s
 
     checks << CheckSettingsHere(setup.iniPath);
     result.network = setup.network.isEmpty() ? wifi.ssid : setup.network;
-    result.record = RecordToCheck(setup, result.network, checks);
+    result.record = RecordToCheck(setup, result.network);
     // Without a readable record, the defaults are what the program would use.
     NetworkRecord record;
     record.host = DefaultHost();

@@ -101,8 +101,8 @@ std::optional<CliFailure> TakeOperationLock(OperationLock &lock, const CliOption
     }
 }
 
-// The check of this computer asks NetworkManager itself, with Ctrl+C heard
-// from the start.
+// The check of this computer asks the system itself (NetworkManager, Native
+// Wifi), with Ctrl+C heard from the start.
 int RunDoctorCommand(const CliOptions &options, const QString &iniPath, const QString &portsDir)
 {
     StopFlag stop;

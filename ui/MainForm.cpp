@@ -8,9 +8,7 @@
 #include "ops/WifiReset.h"
 #include "ui/AboutBox.h"
 #include "ui/OperationLockHolder.h"
-#ifdef Q_OS_LINUX
 #include "ui/ComputerCheckDialog.h"
-#endif
 #include "ui/HelpViewer.h"
 #include "ui/SettingsForm.h"
 #include "ui/UiLog.h"
@@ -105,10 +103,8 @@ void TMainForm::buildMenu()
 
     MMHelp = addMenu("MMHelp", QStringLiteral("&Help"));
     MMHelpContents = addItem(MMHelp, "MMHelpContents", QStringLiteral("&Contents..."));
-#ifdef Q_OS_LINUX
     MMHelpCheck = addItem(MMHelp, "MMHelpCheck", QStringLiteral("Check this &computer..."));
     connect(MMHelpCheck, &QAction::triggered, this, &TMainForm::MMHelpCheckClick);
-#endif
     MMHelpAbout = addItem(MMHelp, "MMHelpAbout", QStringLiteral("&About"));
 
     connect(MMFileReset, &QAction::triggered, this, &TMainForm::MMFileResetClick);
@@ -392,7 +388,6 @@ void TMainForm::MMHelpContentsClick()
 
 void TMainForm::MMHelpCheckClick()
 {
-#ifdef Q_OS_LINUX
     ComputerCheckDialog::Facts facts;
     facts.setup.iniPath = m_state.IniFilePath;
     facts.setup.portsDir = PortsDirBeside(m_state.IniFilePath);
@@ -403,7 +398,6 @@ void TMainForm::MMHelpCheckClick()
     auto *dialog = new ComputerCheckDialog(std::move(facts), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
-#endif
 }
 
 void TMainForm::MMHelpAboutClick()

@@ -52,7 +52,7 @@ public:
     QAction *MMEditArvik60 = nullptr;
     QMenu *MMHelp = nullptr;
     QAction *MMHelpContents = nullptr;
-    QAction *MMHelpCheck = nullptr; // null where the check of this computer does not exist
+    QAction *MMHelpCheck = nullptr;
     QAction *MMHelpAbout = nullptr;
 
     // The protocol selector's checked button: -1 none, 0 TCP, 1 UDP.

@@ -96,9 +96,15 @@ void TSettingsForm::FormCreate()
 bool TSettingsForm::refillPortList()
 {
     QStringList ports;
-    if (m_services.makePortList)
-        ports = m_services.makePortList(portsDir())->serialPorts();
-    return RefillPortBox(cbComPort, ports);
+    QHash<QString, QString> details;
+    if (m_services.makePortList) {
+        const std::unique_ptr<PortListSource> list = m_services.makePortList(portsDir());
+        ports = list->serialPorts();
+        details = list->entryDetails();
+    }
+    const bool changed = RefillPortBox(cbComPort, ports);
+    ShowPortDetails(cbComPort, details);
+    return changed;
 }
 
 void TSettingsForm::showEvent(QShowEvent *event)

@@ -169,6 +169,10 @@ void TestZorvexctl::commands_data()
     const QStringList serial97 = {"ComPort=97", "Active=Serial", kNetPort};
     const QStringList wifiTcp = {"ComPort=97", "Active=WiFi", kNetPort};
     const QStringList wifiHeader = {"Testing Wi-Fi interface", ""};
+    // After the lines of an operation that tried the absent COM98.
+    const QString missing98 = QStringLiteral("COM98 is not on this computer (its serial ports: "
+                                             "COM97) - choose one of those, or plug the adapter "
+                                             "in");
     const QStringList wifiMissing = {"Wi-Fi connection not found", "Check Settings and try again",
                                      ""};
     const QList<Row> rows = {
@@ -190,7 +194,7 @@ void TestZorvexctl::commands_data()
          1,
          {"Connected to Dome AP", "", "Zorvex was previously connected to the",
           "Serial interface on COM98", "", "...but it does not appear to be active.",
-          "Check Settings"},
+          "Check Settings", missing98},
          "serial",
          {}},
         {"test-com found",
@@ -217,7 +221,7 @@ void TestZorvexctl::commands_data()
          At::Serial,
          true,
          1,
-         {"Testing COM98", "", "Device not found", ""},
+         {"Testing COM98", "", "Device not found", "", missing98},
          "none",
          {}},
         {"test-wifi found",
@@ -282,7 +286,7 @@ void TestZorvexctl::commands_data()
          At::Serial,
          true,
          1,
-         {"Switching to Wi-Fi...", "", "Click on \"Test Wi-Fi\" button", ""},
+         {"Switching to Wi-Fi...", "", "Click on \"Test Wi-Fi\" button", "", missing98},
          "none",
          {}},
         {"swap found",
@@ -320,7 +324,7 @@ void TestZorvexctl::commands_data()
          true,
          1,
          {"Resetting Zorvex Wi-Fi controller", "", "Reset operation failed!",
-          "Click on \"Test All\" button", ""},
+          "Click on \"Test All\" button", "", missing98},
          "serial",
          {}},
     };

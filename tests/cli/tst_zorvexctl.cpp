@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -121,6 +122,10 @@ private Q_SLOTS:
     void interrupted();
     void portHeldByAnotherProgramSaysWhy_data();
     void portHeldByAnotherProgramSaysWhy();
+    void portThatDoesNotOpen_data();
+    void portThatDoesNotOpen();
+    void portNotOnThisComputer_data();
+    void portNotOnThisComputer();
     void twoAtOnce();
     void questionHoldsNoLock();
     void windowThenCommandLine();
@@ -166,6 +171,10 @@ void TestZorvexctl::commands_data()
     const QStringList serial97 = {"ComPort=97", "Active=Serial", kNetPort};
     const QStringList wifiTcp = {"ComPort=97", "Active=WiFi", kNetPort};
     const QStringList wifiHeader = {"Testing Wi-Fi interface", ""};
+    // After the lines of an operation that tried the absent COM98.
+    const QString missing98 = QStringLiteral("COM98 is not on this computer (its serial ports: "
+                                             "COM97) - choose one of those, or plug the adapter "
+                                             "in");
     const QStringList wifiMissing = {"Wi-Fi connection not found", "Check Settings and try again",
                                      ""};
     const QList<Row> rows = {
@@ -187,7 +196,7 @@ void TestZorvexctl::commands_data()
          1,
          {"Connected to Dome AP", "", "Zorvex was previously connected to the",
           "Serial interface on COM98", "", "...but it does not appear to be active.",
-          "Check Settings"},
+          "Check Settings", missing98},
          "serial",
          {}},
         {"test-com found",
@@ -214,7 +223,7 @@ void TestZorvexctl::commands_data()
          At::Serial,
          true,
          1,
-         {"Testing COM98", "", "Device not found", ""},
+         {"Testing COM98", "", "Device not found", "", missing98},
          "none",
          {}},
         {"test-wifi found",
@@ -279,7 +288,7 @@ void TestZorvexctl::commands_data()
          At::Serial,
          true,
          1,
-         {"Switching to Wi-Fi...", "", "Click on \"Test Wi-Fi\" button", ""},
+         {"Switching to Wi-Fi...", "", "Click on \"Test Wi-Fi\" button", "", missing98},
          "none",
          {}},
         {"swap found",
@@ -317,7 +326,7 @@ void TestZorvexctl::commands_data()
          true,
          1,
          {"Resetting Zorvex Wi-Fi controller", "", "Reset operation failed!",
-          "Click on \"Test All\" button", ""},
+          "Click on \"Test All\" button", "", missing98},
          "serial",
          {}},
     };
@@ -853,6 +862,99 @@ void TestZorvexctl::portHeldByAnotherProgramSaysWhy()
     if (json)
         QCOMPARE(result.json().value(QStringLiteral("ok")).toBool(), false);
     QCOMPARE(ReadAll(path), before); // nothing found, nothing saved
+}
+
+void TestZorvexctl::portThatDoesNotOpen_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("lines"); // the command's own, before the note
+    QTest::addColumn<bool>("interrupt");    // Ctrl+C while the open waits
+
+    QTest::newRow("test-com says why and ends")
+        << QStringList{"test-com"} << QStringList{"Testing COM97", "", "Device not found", ""}
+        << false;
+    QTest::newRow("test-all goes on to the end") << QStringList{"test-all"}
+                                                 << QStringList{"Testing Wi-Fi interface",
+                                                                "",
+                                                                "Wi-Fi connection not found",
+                                                                "Check Settings and try again",
+                                                                "",
+                                                                "Testing COM ports...",
+                                                                "",
+                                                                "Testing COM97",
+                                                                "",
+                                                                "No active serial connection",
+                                                                ""}
+                                                 << false;
+    QTest::newRow("Ctrl+C ends it") << QStringList{"test-com"} << QStringList() << true;
+}
+
+// A device whose open never returns (the stand-in StalledOpen holds it): the
+// open is given up, the log says so with the likely cause, the command goes on
+// and ends; Ctrl+C ends it at once.
+void TestZorvexctl::portThatDoesNotOpen()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, lines);
+    QFETCH(bool, interrupt);
+    if (!qEnvironmentVariable("LD_PRELOAD").contains(QLatin1String("stalledopen")))
+        QSKIP("needs the stand-in for an open that never returns (not in sanitizer builds)");
+    EndToEnd world(m_network);
+    QVERIFY(world.prepare("Dome AP", Dome({"ComPort=97", kNetPort}), false));
+    const QString device =
+        QFileInfo(QDir(world.windows.portsDir()).filePath(QStringLiteral("COM97")))
+            .canonicalFilePath();
+    QVERIFY(!device.isEmpty());
+    qputenv("ZORVEX_STALLED_OPEN", QFile::encodeName(device));
+    const auto unset = qScopeGuard([] { qunsetenv("ZORVEX_STALLED_OPEN"); });
+
+    CtlProcess ctl(args);
+    if (interrupt) {
+        QVERIFY(ctl.waitForError("an open that never returns", 30000));
+        ctl.signal(SIGINT);
+        const CtlResult result = ctl.finish(30000);
+        QCOMPARE(result.exitCode, 130);
+        return;
+    }
+    const CtlResult result = ctl.finish(60000);
+    QVERIFY2(!result.crashed, result.err.constData());
+    QCOMPARE(result.exitCode, 1);
+    // Test COMx opens three times; the device is given up once, and said once.
+    QCOMPARE(result.err.count("an open that never returns"), 1);
+    const QStringList log = result.lines();
+    QCOMPARE(log.mid(0, lines.size()), lines);
+    QCOMPARE(log.size(), lines.size() + 1);
+    const QString why = QStringLiteral("%1 did not open within 5 seconds: the device does not "
+                                       "answer")
+                            .arg(device);
+    QVERIFY2(log.last().startsWith(why), qPrintable(log.last()));
+}
+
+void TestZorvexctl::portNotOnThisComputer_data()
+{
+    QTest::addColumn<bool>("withPorts");
+    QTest::newRow("others are there") << true;
+    QTest::newRow("none is there") << false;
+}
+
+// A port that is not there is named so, with the ports that are.
+void TestZorvexctl::portNotOnThisComputer()
+{
+    QFETCH(bool, withPorts);
+    EndToEnd world(m_network);
+    QVERIFY(world.prepare("Dome AP", Dome({"ComPort=98"}), false, withPorts ? 97 : 0));
+    if (withPorts)
+        QVERIFY(world.windows.addPort(QStringLiteral("COM5")));
+    const CtlResult result = RunCtl({"test-com", "--json"});
+    QCOMPARE(result.exitCode, 1);
+    const QStringList log = result.json().value(QStringLiteral("log")).toVariant().toStringList();
+    QCOMPARE(log.mid(0, 4), (QStringList{"Testing COM98", "", "Device not found", ""}));
+    QCOMPARE(log.size(), 5);
+    const QString why = withPorts ? QStringLiteral("COM98 is not on this computer (its serial "
+                                                   "ports: COM5, COM97) - ")
+                                  : QStringLiteral("COM98 is not on this computer, which has no "
+                                                   "serial port now - ");
+    QVERIFY2(log.last().startsWith(why), qPrintable(log.last()));
 }
 
 void TestZorvexctl::twoAtOnce()

@@ -145,6 +145,7 @@ DoctorCheck OpenVerdict(const QString &id, const QString &found, bool bluetooth,
     case win32::CommOpenError::NotFound:
         return Failed(id, found + QStringLiteral("; the open found no such port on this computer"),
                       choose);
+    case win32::CommOpenError::TimedOut: // the probe marks a given-up open with timedOut
     case win32::CommOpenError::Other:
         break;
     }

@@ -145,7 +145,7 @@ void TestPortList::detailsBesideEntries()
     }
     box->setCurrentIndex(1);
     QCOMPARE(box->currentText(), QStringLiteral("COM7"));
-    QCOMPARE(f.settings()->GetComPortNumber(box->currentText()), 7);
+    QCOMPARE(GetComPortNumber(box->currentText()), 7);
 }
 
 QTEST_MAIN(TestPortList)

@@ -154,71 +154,98 @@ DoctorCheck OpenVerdict(const QString &id, const QString &found, bool bluetooth,
         QStringLiteral("%1: the port's Properties show the device's state").arg(kDeviceManager));
 }
 
-DoctorCheck CheckPort(const WindowsSerialFacts &facts, int number, bool adapterWithoutDriver)
+// One port as the checks name it.
+struct PortSeen
 {
-    const QString name = QStringLiteral("COM%1").arg(number);
-    const QString id = QStringLiteral("serial.") + name;
-    const bool remembered = number == facts.remembered;
-    const QString port = remembered ? name + QStringLiteral(" (the remembered port)") : name;
-    const win32::SerialDevice *device = PortDevice(facts.devices, number);
-    const bool listed = Contains(facts.listed, number);
-    if (device && device->problem != 0)
-        return Failed(id,
-                      QStringLiteral("%1 is %2, and %3")
-                          .arg(port, Named(*device), ProblemText(device->problem)),
-                      DriverRemedy(*device));
-    const bool opens = remembered && facts.opened && !facts.opened->timedOut &&
+    QString id;   // "serial.COM5"
+    QString port; // "COM5 (the remembered port)"
+    bool remembered = false;
+    bool listed = false;                         // in the registry's list
+    const win32::SerialDevice *device = nullptr; // its Plug and Play device
+};
+
+// A port no device of Ports (COM & LPT) provides: not listed, or listed but
+// stale; nothing when Windows lists it and cannot tell more.
+std::optional<DoctorCheck> WithoutDevice(const WindowsSerialFacts &facts, const PortSeen &seen,
+                                         int number, bool adapterWithoutDriver)
+{
+    const bool opens = seen.remembered && facts.opened && !facts.opened->timedOut &&
                        facts.opened->error == win32::CommOpenError::None;
-    if (!device && !listed && opens)
-        return Passed(id, QStringLiteral("%1 is not in Windows' list of serial ports, but it "
-                                         "opens (%2 shows what provides it)")
-                              .arg(port, kDeviceManager));
-    if (!device && !listed)
-        return Failed(id,
-                      QStringLiteral("%1 is not among the serial ports Windows lists").arg(port),
-                      adapterWithoutDriver
-                          ? QStringLiteral("install the driver of the USB adapter below that has "
-                                           "none; its port then appears")
-                          : QStringLiteral("plug its adapter in; %1 shows each adapter's COM "
-                                           "number: choose that port in the settings dialog")
-                                .arg(kDeviceManager));
+    if (!seen.listed && opens)
+        return Passed(seen.id, QStringLiteral("%1 is not in Windows' list of serial ports, but it "
+                                              "opens (%2 shows what provides it)")
+                                   .arg(seen.port, kDeviceManager));
+    if (!seen.listed)
+        return Failed(
+            seen.id,
+            QStringLiteral("%1 is not among the serial ports Windows lists").arg(seen.port),
+            adapterWithoutDriver
+                ? QStringLiteral("install the driver of the USB adapter below that has "
+                                 "none; its port then appears")
+                : QStringLiteral("plug its adapter in; %1 shows each adapter's COM "
+                                 "number: choose that port in the settings dialog")
+                      .arg(kDeviceManager));
     // Stale only where Plug and Play answers for ports at all: Wine, and a
     // computer whose ports are all of the old kind, name none of theirs.
-    if (!device && !Contains(facts.withDeviceName, number) && AnyPortDevice(facts.devices))
-        return Failed(id,
+    if (!Contains(facts.withDeviceName, number) && AnyPortDevice(facts.devices))
+        return Failed(seen.id,
                       QStringLiteral("%1 is in the registry's list of serial ports, but no device "
                                      "provides it: a stale entry")
-                          .arg(port),
+                          .arg(seen.port),
                       QStringLiteral("plug its adapter in, or choose another port; in Device "
                                      "Manager, View > Show hidden devices shows the entry greyed "
                                      "under Ports (COM & LPT), and uninstalling it removes it"));
-    QString found;
-    if (!device)
-        found = QStringLiteral("%1 is a serial port Windows lists, provided by no Plug and Play "
-                               "device (%2 shows what it is)")
-                    .arg(port, kDeviceManager);
-    else if (device->bluetooth)
-        found = QStringLiteral("%1 is %2, a Bluetooth serial link: opening it waits while Windows "
-                               "reaches the paired device")
-                    .arg(port, Named(*device));
-    else
-        found = QStringLiteral("%1 is %2").arg(port, Named(*device));
-    if (device && !listed)
-        return Failed(id,
+    return std::nullopt;
+}
+
+QString WhatItIs(const PortSeen &seen)
+{
+    if (!seen.device)
+        return QStringLiteral("%1 is a serial port Windows lists, provided by no Plug and Play "
+                              "device (%2 shows what it is)")
+            .arg(seen.port, kDeviceManager);
+    if (seen.device->bluetooth)
+        return QStringLiteral("%1 is %2, a Bluetooth serial link: opening it waits while Windows "
+                              "reaches the paired device")
+            .arg(seen.port, Named(*seen.device));
+    return QStringLiteral("%1 is %2").arg(seen.port, Named(*seen.device));
+}
+
+DoctorCheck CheckPort(const WindowsSerialFacts &facts, int number, bool adapterWithoutDriver)
+{
+    PortSeen seen;
+    const QString name = QStringLiteral("COM%1").arg(number);
+    seen.id = QStringLiteral("serial.") + name;
+    seen.remembered = number == facts.remembered;
+    seen.port = seen.remembered ? name + QStringLiteral(" (the remembered port)") : name;
+    seen.device = PortDevice(facts.devices, number);
+    seen.listed = Contains(facts.listed, number);
+    if (seen.device && seen.device->problem != 0)
+        return Failed(seen.id,
+                      QStringLiteral("%1 is %2, and %3")
+                          .arg(seen.port, Named(*seen.device), ProblemText(seen.device->problem)),
+                      DriverRemedy(*seen.device));
+    if (!seen.device) {
+        if (const auto verdict = WithoutDevice(facts, seen, number, adapterWithoutDriver))
+            return *verdict;
+    }
+    const QString found = WhatItIs(seen);
+    if (seen.device && !seen.listed)
+        return Failed(seen.id,
                       found + QStringLiteral(", but Windows leaves it out of its list of serial "
                                              "ports"),
                       QStringLiteral("unplug the adapter and plug it in again; %1 shows the "
                                      "device's state")
                           .arg(kDeviceManager));
-    if (remembered && facts.openPutOff)
-        return Failed(id,
+    if (seen.remembered && facts.openPutOff)
+        return Failed(seen.id,
                       found + QStringLiteral("; not opened: a program is talking to the "
                                              "controller now and may have it open"),
                       QStringLiteral("run the check again when that program has finished"));
-    if (remembered && facts.opened)
-        return OpenVerdict(id, found, device && device->bluetooth, *facts.opened,
+    if (seen.remembered && facts.opened)
+        return OpenVerdict(seen.id, found, seen.device && seen.device->bluetooth, *facts.opened,
                            facts.openBoundMs);
-    return Passed(id, found);
+    return Passed(seen.id, found);
 }
 
 DoctorCheck CheckAdapter(const win32::SerialDevice &device)

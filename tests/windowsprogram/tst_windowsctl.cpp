@@ -36,6 +36,7 @@ private Q_SLOTS:
     void recordInAppData();
     void networkFromNativeWifi();
     void busyWhileAnotherHoldsTheLock();
+    void absentPortNamed();
     void interruptedByCtrlC();
 
 private:
@@ -233,6 +234,28 @@ void TestWindowsCtl::sameAsLinux()
     for (const QString &key : saved)
         QVERIFY2(lines.contains(key), qPrintable(key + QStringLiteral(" not in:\n") + written));
     QVERIFY(written.startsWith(QLatin1String("[Other]\r\nComPort=4\r\nHostStr=10.0.0.9\r\n")));
+}
+
+// test-com for a port Windows does not have (CreateFile: ERROR_FILE_NOT_FOUND)
+// names it as not on this computer, with the ports that are.
+void TestWindowsCtl::absentPortNamed()
+{
+    QVERIFY(
+        m_wine.addRegistryPort(QStringLiteral("\\Device\\ZorvexTest0"), QStringLiteral("COM5")));
+    const QByteArray settings = "[Dome AP]\r\nComPort=5\r\nActive=Serial\r\n";
+    QVERIFY(WriteFile(windowsIniPath(), settings));
+    const Run run = runWindows(QStringList{"--json", "test-com", "99"} + kNetwork);
+    QVERIFY2(run.exitCode == 1, run.err.constData());
+    const QStringList log = run.json.value(QStringLiteral("log")).toVariant().toStringList();
+    QCOMPARE(log.mid(0, 4), (QStringList{"Testing COM99", "", "Device not found", ""}));
+    QCOMPARE(log.size(), 5);
+    QVERIFY2(log.last().startsWith(QLatin1String("COM99 is not on this computer (its serial "
+                                                 "ports: ")),
+             qPrintable(log.last()));
+    const QString listed =
+        log.last().section(QStringLiteral("ports: "), 1).section(QLatin1Char(')'), 0, 0);
+    QVERIFY2(listed.split(QStringLiteral(", ")).contains(QStringLiteral("COM5")),
+             qPrintable(log.last()));
 }
 
 void TestWindowsCtl::recordInAppData()

@@ -3,23 +3,31 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
-// The installer built by makensis, under Wine in a prefix of its own: /S
-// installs silently into Program Files with a Start-menu shortcut and an entry
-// under installed programs; the installed zorvexctl.exe runs; the uninstaller
-// (/S) removes exactly what was installed and leaves the user's settings.
+// The installer built by makensis, under Wine in a prefix of its own, silently
+// in both of its modes: for all users (/S: Program Files, the all-users Start
+// menu, the entry under HKLM) and for the current user (/S /CurrentUser: the
+// user's programs folder, the user's Start menu, the entry under HKCU). The
+// installed zorvexctl.exe runs; the entry has a size and the help file as its
+// help link; the licences are installed; the uninstaller (/S) removes exactly
+// what was installed and nothing of its own stays behind in %TEMP%, while the
+// user's settings stay.
 class TestWindowsInstaller : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void zipHoldsTheDeployedFolder();
+    void deployedFolderHoldsTheLicences();
+    void installsRunsAndUninstalls_data();
     void installsRunsAndUninstalls();
 
 private:
-    QString installDir() const;
-    QString shortcut() const;
-    bool uninstallEntry();
+    QString userFolder() const;
+    QString query(const QString &key, const QString &value);
 
     WinePrefix m_wine{QStringLiteral(ZORVEX_TEST_PREFIX)};
 };
@@ -27,7 +35,8 @@ private:
 namespace {
 
 const QString kUninstallKey =
-    QStringLiteral("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zorvex");
+    QStringLiteral("\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zorvex");
+const QString kDeployed = QStringLiteral(ZORVEX_WINDOWS_DEPLOY);
 
 QStringList FilesUnder(const QString &folder)
 {
@@ -37,6 +46,27 @@ QStringList FilesUnder(const QString &folder)
         files << QDir(folder).relativeFilePath(it.next());
     files.sort();
     return files;
+}
+
+qint64 BytesUnder(const QString &folder)
+{
+    qint64 bytes = 0;
+    for (const QString &file : FilesUnder(folder))
+        bytes += QFileInfo(QDir(folder).filePath(file)).size();
+    return bytes;
+}
+
+QString TextOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// A Windows path as Wine's registry holds it, from a Linux path in the prefix.
+QString WindowsPath(const QString &prefix, const QString &linuxPath)
+{
+    QString path = QDir(prefix + QStringLiteral("/drive_c")).relativeFilePath(linuxPath);
+    return QStringLiteral("C:\\") + path.replace(QLatin1Char('/'), QLatin1Char('\\'));
 }
 
 } // namespace
@@ -49,41 +79,137 @@ void TestWindowsInstaller::initTestCase()
     QVERIFY2(m_wine.create(&error), qPrintable(error));
 }
 
-QString TestWindowsInstaller::installDir() const
+// C:\users\<name> as a Linux path.
+QString TestWindowsInstaller::userFolder() const
 {
-    return m_wine.programFilesFolder() + QStringLiteral("/Tarvelle/Zorvex");
+    return QFileInfo(m_wine.appDataFolder() + QStringLiteral("/../..")).canonicalFilePath();
 }
 
-QString TestWindowsInstaller::shortcut() const
+// One value of a registry key, as reg prints it ("" when there is none).
+QString TestWindowsInstaller::query(const QString &key, const QString &value)
 {
-    return m_wine.path() + QStringLiteral("/drive_c/ProgramData/Microsoft/Windows/Start Menu/"
-                                          "Programs/Zorvex port utility.lnk");
+    const WineResult result =
+        m_wine.run(QStringLiteral("reg"), {QStringLiteral("query"), key, QStringLiteral("/v"), value});
+    if (!result.finished || result.exitCode != 0)
+        return QString();
+    const QRegularExpression line(QStringLiteral("^\\s+%1\\s+REG_\\w+\\s+(.*)$")
+                                      .arg(QRegularExpression::escape(value)));
+    for (const QString &text : result.lines()) {
+        const QRegularExpressionMatch match = line.match(text);
+        if (match.hasMatch())
+            return match.captured(1).trimmed();
+    }
+    return QString();
 }
 
-bool TestWindowsInstaller::uninstallEntry()
+void TestWindowsInstaller::zipHoldsTheDeployedFolder()
 {
-    const WineResult query = m_wine.run(
-        QStringLiteral("reg"), {QStringLiteral("query"), kUninstallKey, QStringLiteral("/v"),
-                                QStringLiteral("UninstallString")});
-    return query.finished && query.exitCode == 0 && query.out.contains("Uninstall.exe");
+    QProcess tar;
+    tar.start(QStringLiteral(CMAKE_COMMAND),
+              {QStringLiteral("-E"), QStringLiteral("tar"), QStringLiteral("tf"),
+               QStringLiteral(ZORVEX_ZIP_FILE)});
+    QVERIFY(tar.waitForFinished(60000));
+    QCOMPARE(tar.exitCode(), 0);
+    QStringList listed;
+    for (const QString &entry : QString::fromUtf8(tar.readAllStandardOutput()).split('\n')) {
+        if (!entry.isEmpty() && !entry.endsWith(QLatin1Char('/')))
+            listed << entry.mid(entry.indexOf(QLatin1Char('/')) + 1); // below "Zorvex/"
+    }
+    listed.sort();
+    QCOMPARE(listed, FilesUnder(kDeployed));
+}
+
+// What the folder (and so the .zip and the installation) says of the licences:
+// the utility's own, Qt's with where its source is, the mingw-w64 runtime's.
+void TestWindowsInstaller::deployedFolderHoldsTheLicences()
+{
+    const QString own = TextOf(kDeployed + QStringLiteral("/LICENSE.txt"));
+    QVERIFY(own.startsWith(QStringLiteral("MIT License")));
+    QVERIFY(own.contains(QStringLiteral("Copyright (c) 2026 Tarvelle Instruments")));
+    QVERIFY(TextOf(kDeployed + QStringLiteral("/licenses/Qt-LGPL-3.0.txt"))
+                .contains(QStringLiteral("GNU LESSER GENERAL PUBLIC LICENSE")));
+    QVERIFY(TextOf(kDeployed + QStringLiteral("/licenses/GPL-3.0.txt"))
+                .contains(QStringLiteral("GNU GENERAL PUBLIC LICENSE")));
+    QVERIFY(TextOf(kDeployed + QStringLiteral("/licenses/Qt-copyright.txt"))
+                .contains(QStringLiteral("Upstream-Name")));
+
+    const QString readme = TextOf(kDeployed + QStringLiteral("/licenses/README.txt"));
+    const QString qtVersion = QStringLiteral(ZORVEX_QT_SOURCE_VERSION);
+    QVERIFY(!qtVersion.isEmpty());
+    QVERIFY2(readme.contains(QStringLiteral("apt-get source qt6-base=") + qtVersion),
+             qPrintable(readme));
+    // Each DLL of the mingw-w64 runtime, and its licence file beside.
+    for (const char *dll : {"libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll"}) {
+        QVERIFY(QFile::exists(kDeployed + QLatin1Char('/') + QLatin1String(dll)));
+        const QRegularExpression line(QStringLiteral("^  %1: (\\S+)$")
+                                          .arg(QRegularExpression::escape(QLatin1String(dll))),
+                                      QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch match = line.match(readme);
+        QVERIFY2(match.hasMatch(), dll);
+        QVERIFY2(TextOf(kDeployed + QStringLiteral("/licenses/") + match.captured(1))
+                     .contains(QStringLiteral("Copyright")),
+                 dll);
+    }
+}
+
+void TestWindowsInstaller::installsRunsAndUninstalls_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("root");     // HKLM or HKCU
+    QTest::addColumn<QString>("programs"); // the folder it installs under, below the prefix
+    QTest::addColumn<QString>("startMenu");
+    const QString menu = QStringLiteral("/Microsoft/Windows/Start Menu/Programs");
+    QTest::newRow("all users") << QStringList{QStringLiteral("/S")} << QStringLiteral("HKLM")
+                               << QStringLiteral("/drive_c/Program Files")
+                               << QStringLiteral("/drive_c/ProgramData") + menu;
+    QTest::newRow("current user")
+        << QStringList{QStringLiteral("/S"), QStringLiteral("/CurrentUser")} << QStringLiteral("HKCU")
+        << QStringLiteral("{user}/AppData/Local/Programs")
+        << QStringLiteral("{user}/AppData/Roaming") + menu;
 }
 
 void TestWindowsInstaller::installsRunsAndUninstalls()
 {
-    const WineResult installed = m_wine.run(QStringLiteral(ZORVEX_SETUP_FILE), {"/S"});
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, root);
+    QFETCH(QString, programs);
+    QFETCH(QString, startMenu);
+    const auto inPrefix = [this](QString path) {
+        return path.startsWith(QLatin1String("{user}"))
+                   ? path.replace(QStringLiteral("{user}"), userFolder())
+                   : m_wine.path() + path;
+    };
+    const QString installDir = inPrefix(programs) + QStringLiteral("/Tarvelle/Zorvex");
+    const QString shortcut = inPrefix(startMenu) + QStringLiteral("/Zorvex port utility.lnk");
+    const QString key = root + kUninstallKey;
+
+    const WineResult installed = m_wine.run(QStringLiteral(ZORVEX_SETUP_FILE), arguments);
     m_wine.waitForPrograms(); // wine returns before the installer has finished
     QVERIFY(installed.finished);
     QCOMPARE(installed.exitCode, 0);
 
-    QStringList expected = FilesUnder(QStringLiteral(ZORVEX_WINDOWS_DEPLOY));
+    QStringList expected = FilesUnder(kDeployed);
     expected << QStringLiteral("Uninstall.exe");
     expected.sort();
-    QCOMPARE(FilesUnder(installDir()), expected);
-    QVERIFY(QFile::exists(shortcut()));
-    QVERIFY(uninstallEntry());
+    QCOMPARE(FilesUnder(installDir), expected);
+    QVERIFY(QFile::exists(shortcut));
+
+    // The entry under installed programs: its uninstaller, its size in KB (as
+    // much as the files installed, within a block per file) and its help.
+    const QString windowsDir = WindowsPath(m_wine.path(), installDir);
+    QCOMPARE(query(key, QStringLiteral("UninstallString")),
+             QStringLiteral("\"%1\\Uninstall.exe\"").arg(windowsDir));
+    QCOMPARE(query(key, QStringLiteral("DisplayName")), QStringLiteral("Zorvex port utility"));
+    QCOMPARE(query(key, QStringLiteral("HelpLink")), windowsDir + QStringLiteral("\\Zorva.chm"));
+    bool ok = false;
+    const qint64 sizeKb = query(key, QStringLiteral("EstimatedSize")).toLongLong(&ok, 16);
+    QVERIFY(ok);
+    const qint64 filesKb = BytesUnder(installDir) / 1024;
+    QVERIFY2(sizeKb >= filesKb && sizeKb <= filesKb + 4 * expected.size(),
+             qPrintable(QStringLiteral("%1 KB for %2 KB of files").arg(sizeKb).arg(filesKb)));
 
     const WineResult version =
-        m_wine.run(installDir() + QStringLiteral("/zorvexctl.exe"), {"--version"});
+        m_wine.run(installDir + QStringLiteral("/zorvexctl.exe"), {"--version"});
     QCOMPARE(version.exitCode, 0);
     QCOMPARE(version.lines(), QStringList{QStringLiteral("zorvexctl " ZORVEX_VERSION)});
 
@@ -95,14 +221,17 @@ void TestWindowsInstaller::installsRunsAndUninstalls()
     file.write("[Dome AP]\r\nComPort=5\r\n");
     file.close();
 
-    const WineResult removed =
-        m_wine.run(installDir() + QStringLiteral("/Uninstall.exe"), {"/S"});
-    m_wine.waitForPrograms();
+    const QString temp = userFolder() + QStringLiteral("/Temp");
+    const QStringList tempBefore = QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const WineResult removed = m_wine.run(installDir + QStringLiteral("/Uninstall.exe"), {"/S"});
+    m_wine.waitForPrograms(); // also the clean-up of its copy in %TEMP%
     QVERIFY(removed.finished);
-    QCOMPARE(FilesUnder(installDir()), QStringList());
-    QVERIFY(!QFileInfo::exists(installDir()));
-    QVERIFY(!QFile::exists(shortcut()));
-    QVERIFY(!uninstallEntry());
+    QCOMPARE(FilesUnder(installDir), QStringList());
+    QVERIFY(!QFileInfo::exists(installDir));
+    QVERIFY(!QFileInfo::exists(QFileInfo(installDir).path())); // Tarvelle, now empty
+    QVERIFY(!QFile::exists(shortcut));
+    QCOMPARE(query(key, QStringLiteral("UninstallString")), QString());
+    QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), tempBefore);
     QVERIFY(QFile::exists(settings));
 }
 

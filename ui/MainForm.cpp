@@ -107,6 +107,8 @@ void TMainForm::buildMenu()
 
     MMHelp = addMenu("MMHelp", QStringLiteral("&Help"));
     MMHelpContents = addItem(MMHelp, "MMHelpContents", QStringLiteral("&Contents..."));
+    // Shown beside the item; with modifiers, F1 reaches FormKeyDown instead.
+    MMHelpContents->setShortcut(QKeySequence(Qt::Key_F1));
 #ifdef Q_OS_LINUX
     MMHelpCheck = addItem(MMHelp, "MMHelpCheck", QStringLiteral("Check this &computer..."));
     connect(MMHelpCheck, &QAction::triggered, this, &TMainForm::MMHelpCheckClick);

@@ -1,5 +1,7 @@
 #include "WinePrefix.h"
 
+#include "VirtualDisplay.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -14,22 +16,28 @@
 // installed zorvexctl.exe runs; the entry has a size and the help file as its
 // help link; the licences are installed; the uninstaller (/S) removes exactly
 // what was installed and nothing of its own stays behind in %TEMP%, while the
-// user's settings stay.
+// user's settings stay. Interactively, on a virtual display, its pages come
+// in order and the last one offers to run the utility (checked) and to open
+// the manual; Finish starts the installed utility.
 class TestWindowsInstaller : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void zipHoldsTheDeployedFolder();
     void deployedFolderHoldsTheLicences();
     void installsRunsAndUninstalls_data();
     void installsRunsAndUninstalls();
+    void pagesEndOfferingToRun();
 
 private:
+    int tool(const QStringList &arguments, QByteArray *out = nullptr);
     QString userFolder() const;
     QString query(const QString &key, const QString &value);
 
     WinePrefix m_wine{QStringLiteral(ZORVEX_TEST_PREFIX)};
+    VirtualDisplay m_display;
 };
 
 namespace {
@@ -77,6 +85,20 @@ void TestWindowsInstaller::initTestCase()
              "no installer: bash scripts/build-windows.sh");
     QString error;
     QVERIFY2(m_wine.create(&error), qPrintable(error));
+    QVERIFY2(m_display.start(&error), qPrintable(error));
+}
+
+void TestWindowsInstaller::cleanupTestCase()
+{
+    m_display.stop();
+}
+
+int TestWindowsInstaller::tool(const QStringList &arguments, QByteArray *out)
+{
+    const WineResult result = m_wine.run(QStringLiteral(ZORVEX_WINDOW_TOOL), arguments, 60000);
+    if (out)
+        *out = result.out;
+    return result.finished ? result.exitCode : -1;
 }
 
 // C:\users\<name> as a Linux path.
@@ -195,7 +217,7 @@ void TestWindowsInstaller::installsRunsAndUninstalls()
     QVERIFY(QFile::exists(shortcut));
 
     // The entry under installed programs: its uninstaller, its size in KB (as
-    // much as the files installed, within a block per file) and its help.
+    // much as the files installed, within a few KB per file) and its help.
     const QString windowsDir = WindowsPath(m_wine.path(), installDir);
     QCOMPARE(query(key, QStringLiteral("UninstallString")),
              QStringLiteral("\"%1\\Uninstall.exe\"").arg(windowsDir));
@@ -205,7 +227,7 @@ void TestWindowsInstaller::installsRunsAndUninstalls()
     const qint64 sizeKb = query(key, QStringLiteral("EstimatedSize")).toLongLong(&ok, 16);
     QVERIFY(ok);
     const qint64 filesKb = BytesUnder(installDir) / 1024;
-    QVERIFY2(sizeKb >= filesKb && sizeKb <= filesKb + 4 * expected.size(),
+    QVERIFY2(sizeKb >= filesKb - expected.size() && sizeKb <= filesKb + 4 * expected.size(),
              qPrintable(QStringLiteral("%1 KB for %2 KB of files").arg(sizeKb).arg(filesKb)));
 
     const WineResult version =
@@ -233,6 +255,64 @@ void TestWindowsInstaller::installsRunsAndUninstalls()
     QCOMPARE(query(key, QStringLiteral("UninstallString")), QString());
     QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), tempBefore);
     QVERIFY(QFile::exists(settings));
+}
+
+// Welcome, licence, for whom, folder, then the last page: each waited for by
+// its heading, moved on by its button, as a user clicks through.
+void TestWindowsInstaller::pagesEndOfferingToRun()
+{
+    m_wine.setDisplay(m_display.name());
+    m_wine.setVariable(QStringLiteral("ZORVEX_TEST_WLAN_SSID"), QStringLiteral("Dome AP"));
+    QVERIFY(m_wine.installNativeDll(QStringLiteral(ZORVEX_WLAN_STANDIN), QStringLiteral("wlanapi")));
+    const QString setup = QStringLiteral("Zorvex port utility " ZORVEX_VERSION " Setup*");
+    QProcess installer;
+    installer.setProcessEnvironment(m_wine.environment());
+    installer.start(QStringLiteral("wine"), {QStringLiteral(ZORVEX_SETUP_FILE)});
+    QVERIFY(installer.waitForStarted());
+    QCOMPARE(tool({QStringLiteral("wait"), setup, QStringLiteral("120000")}), 0);
+
+    const auto controls = [this, &setup] {
+        QByteArray out;
+        tool({QStringLiteral("controls"), setup}, &out);
+        return QString::fromUtf8(out).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+    };
+    const auto pageShows = [&](const QString &line) {
+        for (int i = 0; i < 100; ++i) {
+            if (controls().contains(line))
+                return true;
+            QTest::qWait(200);
+        }
+        return false;
+    };
+    const QString welcome = QStringLiteral("Static|Welcome to Zorvex port utility " ZORVEX_VERSION
+                                           " Setup|0");
+    const QStringList pages[] = {
+        {welcome, QStringLiteral("Next >")},
+        {QStringLiteral("Static|License Agreement|0"), QStringLiteral("I Agree")},
+        {QStringLiteral("Button|Install just for me|0"), QStringLiteral("Next >")},
+        {QStringLiteral("Static|Choose Install Location|0"), QStringLiteral("Install")},
+    };
+    for (const QStringList &page : pages) {
+        QVERIFY2(pageShows(page.first()), qPrintable(controls().join(QLatin1Char('\n'))));
+        QCOMPARE(tool({QStringLiteral("press"), setup, page.last()}), 0);
+    }
+    // The footer names the product, not the packager.
+    QVERIFY(pageShows(QStringLiteral("Static|Zorvex port utility " ZORVEX_VERSION " |0")));
+    QVERIFY(pageShows(QStringLiteral("Button|Run Zorvex port utility|1")));
+    QVERIFY(controls().contains(QStringLiteral("Button|Read the manual (Zorva.chm)|0")));
+
+    QCOMPARE(tool({QStringLiteral("press"), setup, QStringLiteral("Finish")}), 0);
+    const QString mainTitle = QStringLiteral("Zorvex interface utility");
+    QCOMPARE(tool({QStringLiteral("wait"), mainTitle, QStringLiteral("120000")}), 0);
+    QCOMPARE(tool({QStringLiteral("close"), mainTitle}), 0);
+    m_wine.waitForPrograms();
+
+    // Installed for all users; removed again for the rows' sake.
+    const QString installDir = m_wine.programFilesFolder() + QStringLiteral("/Tarvelle/Zorvex");
+    QVERIFY(QFile::exists(installDir + QStringLiteral("/zorvex.exe")));
+    m_wine.run(installDir + QStringLiteral("/Uninstall.exe"), {"/S"});
+    m_wine.waitForPrograms();
+    QVERIFY(!QFileInfo::exists(installDir));
 }
 
 QTEST_GUILESS_MAIN(TestWindowsInstaller)

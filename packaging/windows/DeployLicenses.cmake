@@ -6,6 +6,8 @@
 
 # The Debian package a file belongs to.
 function(OwningPackage file out)
+  # dpkg knows the file by its plain path, not one with ".." in it.
+  get_filename_component(file ${file} ABSOLUTE)
   execute_process(COMMAND dpkg-query -S ${file} OUTPUT_VARIABLE owner RESULT_VARIABLE failed
                   OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   if(failed)

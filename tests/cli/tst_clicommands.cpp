@@ -126,9 +126,13 @@ void TestCliCommands::helpListsEveryCommand()
             QStringLiteral("^  %1( |$)").arg(QRegularExpression::escape(command.name)),
             QRegularExpression::MultilineOption);
         QVERIFY2(text.contains(line), qPrintable(command.name));
-        // Wrapped to the width, maybe over several lines.
-        QVERIFY2(text.simplified().contains(command.description.simplified()),
-                 qPrintable(command.description));
+        // Wrapped to the width, maybe over several lines. The table here is
+        // this Linux build's: a platform's own note in parentheses may differ.
+        QString description = command.description.simplified();
+#ifdef ZORVEX_TEST_PREFIX
+        description = description.section(QStringLiteral(" ("), 0, 0);
+#endif
+        QVERIFY2(text.simplified().contains(description), qPrintable(description));
     }
 }
 

@@ -24,6 +24,7 @@
 //                                   clicks its button with that text ("&"s
 //                                   left out), as a click of the mouse would
 //   window-tool clipboard           the clipboard's text
+//   window-tool clear-clipboard     empties the clipboard
 //   window-tool tree <title>        the top-level entries of its first tree
 //                                   view, one a line (read from its process)
 #include <windows.h>
@@ -289,6 +290,13 @@ int wmain(int argc, wchar_t **argv)
     }
     if (command == L"clipboard")
         return PrintClipboard();
+    if (command == L"clear-clipboard") {
+        if (!OpenClipboard(nullptr))
+            return 1;
+        EmptyClipboard();
+        CloseClipboard();
+        return 0;
+    }
     const std::vector<HWND> windows = Windows(title);
     if (windows.empty())
         return 1;
@@ -324,7 +332,8 @@ int wmain(int argc, wchar_t **argv)
         std::printf("%d\n", int(answer));
         return 0;
     }
-    std::fputs("usage: window-tool wait|close|end-session|list|lock|size|click|key|clipboard|tree|"
+    std::fputs("usage: window-tool wait|close|end-session|list|lock|size|click|key|clipboard|"
+               "clear-clipboard|tree|"
                "controls|press "
                "[title|file] [ms|x y|key [ctrl]]\n",
                stderr);

@@ -261,6 +261,10 @@ void TestWindowsInstaller::installsRunsAndUninstalls()
 // its heading, moved on by its button, as a user clicks through.
 void TestWindowsInstaller::pagesEndOfferingToRun()
 {
+    // The prefix's server, started without a display by the silent rows,
+    // ends: the next one starts with the display, and its windows show there.
+    QProcess::execute(QStringLiteral("env"), {QStringLiteral("WINEPREFIX=") + m_wine.path(),
+                                              QStringLiteral("wineserver"), QStringLiteral("-k")});
     m_wine.setDisplay(m_display.name());
     m_wine.setVariable(QStringLiteral("ZORVEX_TEST_WLAN_SSID"), QStringLiteral("Dome AP"));
     QVERIFY(m_wine.installNativeDll(QStringLiteral(ZORVEX_WLAN_STANDIN), QStringLiteral("wlanapi")));

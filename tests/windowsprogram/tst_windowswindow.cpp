@@ -36,8 +36,8 @@ private Q_SLOTS:
     void helpOpensInTheViewer();
     void settingsDialogTests_data();
     void settingsDialogTests();
-    void switchAsksFirst_data();
-    void switchAsksFirst();
+    void confirmedOperations_data();
+    void confirmedOperations();
 
 private:
     bool start(QProcess &program, const QByteArray &section);
@@ -106,6 +106,7 @@ void TestWindowsWindow::initTestCase()
     QVERIFY(m_scratch.isValid());
     QVERIFY(m_sim.startSerial(m_scratch.path(), kCom));
     QVERIFY(m_sim.startTcp());
+    QVERIFY(m_sim.startUdp(m_sim.tcpPort())); // one Port for both protocols
     QVERIFY2(ownPortsOnly(&error), qPrintable(error));
 }
 
@@ -204,8 +205,14 @@ bool TestWindowsWindow::end(QProcess &program)
 {
     if (tool({QStringLiteral("close"), kMainTitle}) != 0)
         return false;
-    if (!WaitFor([&program] { return program.state() == QProcess::NotRunning; }, 60000))
+    if (!WaitFor([&program] { return program.state() == QProcess::NotRunning; }, 60000)) {
+        QByteArray windows;
+        tool({QStringLiteral("list")}, &windows);
+        qWarning("still running, with these windows: %s", windows.constData());
         return false;
+    }
+    if (program.exitCode() != 0)
+        qWarning("exit code %d", program.exitCode());
     return program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
 }
 
@@ -307,29 +314,73 @@ void TestWindowsWindow::settingsDialogTests()
         QVERIFY2(lines.contains(line), qPrintable(lines.join(QLatin1Char('|'))));
 }
 
-void TestWindowsWindow::switchAsksFirst_data()
+void TestWindowsWindow::confirmedOperations_data()
 {
-    QTest::addColumn<QString>("answer");
-    QTest::addColumn<int>("switches"); // KWX! received over serial
-    QTest::newRow("Yes") << QStringLiteral("Y") << 1;
-    QTest::newRow("No") << QStringLiteral("N") << 0;
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<int>("at");        // where the controller answers: serial, TCP
+    QTest::addColumn<QStringList>("steps"); // "click x y" in the main window, "key k [mod]"
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("answer"); // the key that answers
+    QTest::addColumn<int>("link");       // where the command must have come
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("saved"); // a line of the settings file afterwards
+
+    const QByteArray serial = "ComPort=5\r\nActive=Serial\r\nHostStr=127.0.0.1\r\nPort={PORT}\r\n";
+    const QByteArray arvik = "ComPort=5\r\nActive=WiFi\r\nHostStr=127.0.0.1\r\nPort={PORT}\r\n"
+                             "Arvik-60=1\r\nProtocol=0\r\n";
+    const QString bSwitch = QStringLiteral("click 151 47");
+    const QString udpButton = QStringLiteral("click 309 53"); // rgProtocolUDP
+    const int onSerial = 0;
+    const int onTcp = 1;
+    const int serialLink = int(ControllerSim::Link::Serial);
+    const int tcpLink = int(ControllerSim::Link::Tcp);
+    const QString toWiFi = QStringLiteral("Switch interface from Serial to Wi-Fi?");
+    QTest::newRow("Switch, Yes") << serial << onSerial << QStringList{bSwitch} << toWiFi << "Y"
+                                 << serialLink << "KWX!" << 1 << "Active=WiFi";
+    QTest::newRow("Switch, No") << serial << onSerial << QStringList{bSwitch} << toWiFi << "N"
+                                << serialLink << "KWX!" << 0 << "Active=Serial";
+    QTest::newRow("File > Reset Wi-Fi, Yes")
+        << serial << onSerial << QStringList{"key F alt", "key R"}
+        << QStringLiteral("Reset Wi-Fi controller?") << "Y" << serialLink << "KWR!" << 1
+        << "Active=Serial";
+    QTest::newRow("protocol swap, Yes")
+        << arvik << onTcp << QStringList{udpButton, bSwitch}
+        << QStringLiteral("Switch protocol from TCP to UDP?") << "Y" << tcpLink << "KWY!" << 1
+        << "Protocol=1";
 }
 
-// Switch: the question, its text copied by Ctrl+C; Yes sends the switch
-// command over serial, No sends nothing.
-void TestWindowsWindow::switchAsksFirst()
+// Each operation that asks first: the question, its text copied by Ctrl+C;
+// Yes sends the command, No sends nothing; what was found is saved on closing.
+void TestWindowsWindow::confirmedOperations()
 {
+    QFETCH(QByteArray, section);
+    QFETCH(int, at);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, question);
     QFETCH(QString, answer);
-    QFETCH(int, switches);
+    QFETCH(int, link);
+    QFETCH(QString, command);
+    QFETCH(int, count);
+    QFETCH(QString, saved);
+    if (at == 1)
+        m_sim.setActiveInterface(ControllerSim::Interface::WiFi);
 
     QProcess program;
     const auto cleanup = qScopeGuard([&program] {
         program.kill();
         program.waitForFinished(5000);
     });
-    QVERIFY(start(program, "ComPort=5\r\nActive=Serial\r\nHostStr=127.0.0.1\r\nPort={PORT}\r\n"));
+    QVERIFY(start(program, section));
     m_sim.clearReceived();
-    QVERIFY(clickMain(106 + 45, 34 + 13)); // Switch
+    QCOMPARE(tool({QStringLiteral("clear-clipboard")}), 0);
+    for (const QString &step : steps) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        if (words.first() == QLatin1String("click"))
+            QVERIFY(clickMain(words.at(1).toInt(), words.at(2).toInt()));
+        else
+            QCOMPARE(tool(QStringList{QStringLiteral("key"), kMainTitle} + words.mid(1)), 0);
+    }
     QCOMPARE(tool({QStringLiteral("wait"), kBoxTitle, QStringLiteral("60000")}), 0);
     QCOMPARE(tool({QStringLiteral("key"), kBoxTitle, QStringLiteral("C"), QStringLiteral("ctrl")}),
              0);
@@ -337,23 +388,20 @@ void TestWindowsWindow::switchAsksFirst()
     QVERIFY(WaitFor(
         [&] {
             tool({QStringLiteral("clipboard")}, &text);
-            return text.contains("Switch interface from Serial to Wi-Fi?");
+            return text.contains(question.toUtf8());
         },
         30000));
     QCOMPARE(tool({QStringLiteral("key"), kBoxTitle, answer}), 0);
 
-    const auto serialSwitches = [this] {
-        return m_sim.count(ControllerSim::Link::Serial, QStringLiteral("KWX!"));
-    };
-    if (switches)
-        QVERIFY(WaitFor([&] { return serialSwitches() == switches; }, 60000));
+    const auto commands = [&] { return m_sim.count(ControllerSim::Link(link), command); };
+    if (count)
+        QVERIFY(WaitFor([&] { return commands() == count; }, 60000));
     else
         QVERIFY(WaitFor([this] { return tool({QStringLiteral("wait"), kBoxTitle, "0"}) != 0; },
                         30000));
     QVERIFY(end(program));
-    QCOMPARE(serialSwitches(), switches);
-    QVERIFY(savedLines().contains(switches ? QStringLiteral("Active=WiFi")
-                                           : QStringLiteral("Active=Serial")));
+    QCOMPARE(commands(), count);
+    QVERIFY2(savedLines().contains(saved), qPrintable(savedLines().join(QLatin1Char('|'))));
 }
 
 QTEST_GUILESS_MAIN(TestWindowsWindow)

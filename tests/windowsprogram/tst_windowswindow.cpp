@@ -38,10 +38,13 @@ private Q_SLOTS:
     void settingsDialogTests();
     void confirmedOperations_data();
     void confirmedOperations();
+    void menuOptionsSaved_data();
+    void menuOptionsSaved();
 
 private:
     bool start(QProcess &program, const QByteArray &section);
     bool end(QProcess &program);
+    bool operationEnds();
     int tool(const QStringList &arguments, QByteArray *out = nullptr);
     bool click(const QString &title, int x, int y);
     bool clickMain(int x, int y);
@@ -200,6 +203,16 @@ bool TestWindowsWindow::start(QProcess &program, const QByteArray &section)
            tool({QStringLiteral("wait"), kMainTitle, QStringLiteral("120000")}) == 0;
 }
 
+// The window holds the operation lock (Zorva.ini.busy) while an operation
+// runs: once another program can take it, the operation has ended.
+bool TestWindowsWindow::operationEnds()
+{
+    QString lockFile = iniPath() + QStringLiteral(".busy");
+    lockFile = QStringLiteral("Z:") + lockFile.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return WaitFor(
+        [&] { return tool({QStringLiteral("lock"), lockFile, QStringLiteral("0")}) == 0; }, 60000);
+}
+
 // Closed with its close box; true when the process ended on its own, normally.
 bool TestWindowsWindow::end(QProcess &program)
 {
@@ -307,6 +320,7 @@ void TestWindowsWindow::settingsDialogTests()
     QVERIFY(click(kSettingsTitle, button.x(), button.y()));
     QVERIFY(WaitFor(probes, 60000));
 
+    QVERIFY(operationEnds());
     QVERIFY(click(kSettingsTitle, 206, 192)); // Close
     QVERIFY(end(program));
     const QStringList lines = savedLines();
@@ -399,9 +413,42 @@ void TestWindowsWindow::confirmedOperations()
     else
         QVERIFY(WaitFor([this] { return tool({QStringLiteral("wait"), kBoxTitle, "0"}) != 0; },
                         30000));
+    QVERIFY(operationEnds());
     QVERIFY(end(program));
     QCOMPARE(commands(), count);
     QVERIFY2(savedLines().contains(saved), qPrintable(savedLines().join(QLatin1Char('|'))));
+}
+
+void TestWindowsWindow::menuOptionsSaved_data()
+{
+    QTest::addColumn<QStringList>("keys"); // window-tool key arguments, one press each
+    QTest::addColumn<QStringList>("saved");
+    // Both items answer to "A": the first press picks Autoscan, the next Arvik-60.
+    QTest::newRow("Edit > Autoscan") << QStringList{"E alt", "A", "Return"}
+                                     << QStringList{"Autoscan=1", "Arvik-60=0"};
+    QTest::newRow("Edit > Arvik-60") << QStringList{"E alt", "A", "A", "Return"}
+                                     << QStringList{"Autoscan=0", "Arvik-60=1"};
+}
+
+// An Edit menu option ticked from the keyboard is in the file after closing.
+void TestWindowsWindow::menuOptionsSaved()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, saved);
+    QProcess program;
+    const auto cleanup = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished(5000);
+    });
+    QVERIFY(start(program, "ComPort=5\r\nActive=Serial\r\nHostStr=127.0.0.1\r\nPort={PORT}\r\n"
+                           "Autoscan=0\r\nArvik-60=0\r\n"));
+    for (const QString &key : keys)
+        QCOMPARE(tool(QStringList{QStringLiteral("key"), kMainTitle} + key.split(QLatin1Char(' '))),
+                 0);
+    QVERIFY(end(program));
+    const QStringList lines = savedLines();
+    for (const QString &line : saved)
+        QVERIFY2(lines.contains(line), qPrintable(lines.join(QLatin1Char('|'))));
 }
 
 QTEST_GUILESS_MAIN(TestWindowsWindow)

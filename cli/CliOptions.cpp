@@ -278,8 +278,8 @@ QString CliHelpText()
                        "\"error\" names its code; %2 lists them.")
             .arg(QLatin1String(PlatformText("Ctrl+C, Ctrl+Break or closing the console window",
                                             "Ctrl+C, SIGTERM or SIGHUP")),
-                 QLatin1String(PlatformText("the manual, Zorva.chm beside zorvexctl.exe,",
-                                            "zorvexctl(1)")));
+                 QLatin1String(
+                     PlatformText("the manual, Zorva.chm beside zorvexctl.exe,", "zorvexctl(1)")));
     const QStringList words = exitStatus.split(QLatin1Char(' '));
     return text + QLatin1Char('\n') + Wrap(QString(), words, QString()).join(QLatin1Char('\n')) +
            QLatin1Char('\n');
@@ -305,7 +305,6 @@ bool ReadDecimal(const QString &text, int low, int high, int &value)
     value = number;
     return true;
 }
-
 
 CliParse ParseCliOptions(const QStringList &arguments, CliOptions &options, QString &error)
 {

@@ -56,8 +56,8 @@ const QStringList kWindowsWords =
 const QStringList &kHelpEnds = kWindowsEnds;
 const QStringList &kHelpWords = kWindowsWords;
 const QStringList kForeignWords =
-    QStringList{"SIGTERM", "SIGHUP", "signal", "NetworkManager", "ModemManager", "zorvexctl(1)",
-                "man page", "udev", "/dev/"};
+    QStringList{"SIGTERM",      "SIGHUP",   "signal", "NetworkManager", "ModemManager",
+                "zorvexctl(1)", "man page", "udev",   "/dev/"};
 #else
 const QStringList &kHelpEnds = kLinuxEnds;
 const QStringList &kHelpWords = kLinuxWords;

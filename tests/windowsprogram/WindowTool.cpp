@@ -62,7 +62,8 @@ bool TitleMatches(const std::wstring &title, const std::wstring &wanted)
 BOOL CALLBACK Collect(HWND window, LPARAM context)
 {
     auto *found = reinterpret_cast<Found *>(context);
-    if (IsWindowVisible(window) && (found->title.empty() || TitleMatches(TitleOf(window), found->title)))
+    if (IsWindowVisible(window) &&
+        (found->title.empty() || TitleMatches(TitleOf(window), found->title)))
         found->windows.push_back(window);
     return TRUE;
 }
@@ -76,7 +77,8 @@ std::vector<HWND> Windows(const std::wstring &title)
 
 std::string Utf8(const std::wstring &text)
 {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
     std::string out(size_t(size > 0 ? size : 1), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], size, nullptr, nullptr);
     out.resize(out.size() - 1);
@@ -222,10 +224,10 @@ int PrintTree(HWND window)
     const HWND tree = FirstChildOfClass(window, WC_TREEVIEWW);
     DWORD processId = 0;
     GetWindowThreadProcessId(tree, &processId);
-    const HANDLE process = tree ? OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ |
-                                                  PROCESS_VM_WRITE,
-                                              FALSE, processId)
-                                : nullptr;
+    const HANDLE process =
+        tree ? OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
+                           processId)
+             : nullptr;
     if (!process)
         return 1;
     constexpr SIZE_T textChars = 512;
@@ -311,7 +313,9 @@ int wmain(int argc, wchar_t **argv)
     if (command == L"key" && argc > 3) {
         const std::wstring modifier = argc > 4 ? argv[4] : L"";
         return TypeKey(windows.front(), VirtualKey(argv[3]),
-                       modifier == L"ctrl" ? VK_CONTROL : modifier == L"alt" ? VK_MENU : 0);
+                       modifier == L"ctrl"  ? VK_CONTROL
+                       : modifier == L"alt" ? VK_MENU
+                                            : 0);
     }
     if (command == L"tree")
         return PrintTree(windows.front());

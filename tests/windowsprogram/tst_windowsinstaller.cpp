@@ -110,12 +110,12 @@ QString TestWindowsInstaller::userFolder() const
 // One value of a registry key, as reg prints it ("" when there is none).
 QString TestWindowsInstaller::query(const QString &key, const QString &value)
 {
-    const WineResult result =
-        m_wine.run(QStringLiteral("reg"), {QStringLiteral("query"), key, QStringLiteral("/v"), value});
+    const WineResult result = m_wine.run(
+        QStringLiteral("reg"), {QStringLiteral("query"), key, QStringLiteral("/v"), value});
     if (!result.finished || result.exitCode != 0)
         return QString();
-    const QRegularExpression line(QStringLiteral("^\\s+%1\\s+REG_\\w+\\s+(.*)$")
-                                      .arg(QRegularExpression::escape(value)));
+    const QRegularExpression line(
+        QStringLiteral("^\\s+%1\\s+REG_\\w+\\s+(.*)$").arg(QRegularExpression::escape(value)));
     for (const QString &text : result.lines()) {
         const QRegularExpressionMatch match = line.match(text);
         if (match.hasMatch())
@@ -163,9 +163,9 @@ void TestWindowsInstaller::deployedFolderHoldsTheLicences()
     // Each DLL of the mingw-w64 runtime, and its licence file beside.
     for (const char *dll : {"libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll"}) {
         QVERIFY(QFile::exists(kDeployed + QLatin1Char('/') + QLatin1String(dll)));
-        const QRegularExpression line(QStringLiteral("^  %1: (\\S+)$")
-                                          .arg(QRegularExpression::escape(QLatin1String(dll))),
-                                      QRegularExpression::MultilineOption);
+        const QRegularExpression line(
+            QStringLiteral("^  %1: (\\S+)$").arg(QRegularExpression::escape(QLatin1String(dll))),
+            QRegularExpression::MultilineOption);
         const QRegularExpressionMatch match = line.match(readme);
         QVERIFY2(match.hasMatch(), dll);
         QVERIFY2(TextOf(kDeployed + QStringLiteral("/licenses/") + match.captured(1))
@@ -184,10 +184,11 @@ void TestWindowsInstaller::installsRunsAndUninstalls_data()
     QTest::newRow("all users") << QStringList{QStringLiteral("/S")} << QStringLiteral("HKLM")
                                << QStringLiteral("/drive_c/Program Files")
                                << QStringLiteral("/drive_c/ProgramData") + menu;
-    QTest::newRow("current user")
-        << QStringList{QStringLiteral("/S"), QStringLiteral("/CurrentUser")} << QStringLiteral("HKCU")
-        << QStringLiteral("{user}/AppData/Local/Programs")
-        << QStringLiteral("{user}/AppData/Roaming") + menu;
+    QTest::newRow("current user") << QStringList{QStringLiteral("/S"),
+                                                 QStringLiteral("/CurrentUser")}
+                                  << QStringLiteral("HKCU")
+                                  << QStringLiteral("{user}/AppData/Local/Programs")
+                                  << QStringLiteral("{user}/AppData/Roaming") + menu;
 }
 
 void TestWindowsInstaller::installsRunsAndUninstalls()
@@ -267,7 +268,8 @@ void TestWindowsInstaller::pagesEndOfferingToRun()
                                               QStringLiteral("wineserver"), QStringLiteral("-k")});
     m_wine.setDisplay(m_display.name());
     m_wine.setVariable(QStringLiteral("ZORVEX_TEST_WLAN_SSID"), QStringLiteral("Dome AP"));
-    QVERIFY(m_wine.installNativeDll(QStringLiteral(ZORVEX_WLAN_STANDIN), QStringLiteral("wlanapi")));
+    QVERIFY(
+        m_wine.installNativeDll(QStringLiteral(ZORVEX_WLAN_STANDIN), QStringLiteral("wlanapi")));
     const QString setup = QStringLiteral("Zorvex port utility " ZORVEX_VERSION " Setup*");
     QProcess installer;
     installer.setProcessEnvironment(m_wine.environment());
@@ -288,8 +290,8 @@ void TestWindowsInstaller::pagesEndOfferingToRun()
         }
         return false;
     };
-    const QString welcome = QStringLiteral("Static|Welcome to Zorvex port utility " ZORVEX_VERSION
-                                           " Setup|0");
+    const QString welcome =
+        QStringLiteral("Static|Welcome to Zorvex port utility " ZORVEX_VERSION " Setup|0");
     const QStringList pages[] = {
         {welcome, QStringLiteral("Next >")},
         {QStringLiteral("Static|License Agreement|0"), QStringLiteral("I Agree")},

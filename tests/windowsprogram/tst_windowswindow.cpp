@@ -103,7 +103,8 @@ void TestWindowsWindow::initTestCase()
     QVERIFY2(m_display.start(&error), qPrintable(error));
     QVERIFY2(m_wine.create(&error), qPrintable(error));
     m_wine.setDisplay(m_display.name());
-    QVERIFY(m_wine.installNativeDll(QStringLiteral(ZORVEX_WLAN_STANDIN), QStringLiteral("wlanapi")));
+    QVERIFY(
+        m_wine.installNativeDll(QStringLiteral(ZORVEX_WLAN_STANDIN), QStringLiteral("wlanapi")));
     m_wine.setVariable(QStringLiteral("ZORVEX_TEST_WLAN_SSID"), QStringLiteral("Dome AP"));
 
     QVERIFY(m_scratch.isValid());
@@ -210,7 +211,10 @@ bool TestWindowsWindow::operationEnds()
     QString lockFile = iniPath() + QStringLiteral(".busy");
     lockFile = QStringLiteral("Z:") + lockFile.replace(QLatin1Char('/'), QLatin1Char('\\'));
     return WaitFor(
-        [&] { return tool({QStringLiteral("lock"), lockFile, QStringLiteral("0")}) == 0; }, 60000);
+        [&] {
+            return tool({QStringLiteral("lock"), lockFile, QStringLiteral("0")}) == 0;
+        },
+        60000);
 }
 
 // Closed with its close box; true when the process ended on its own, normally.
@@ -287,8 +291,8 @@ void TestWindowsWindow::settingsDialogTests_data()
                                 << QStringList{"Active=WiFi"};
     QTest::newRow("Test All, on serial") << testAll << serial << int(ControllerSim::Link::Serial)
                                          << QStringList{"ComPort=5", "Active=Serial"};
-    QTest::newRow("Test All, on Wi-Fi") << testAll << wifi << int(ControllerSim::Link::Tcp)
-                                        << QStringList{"Active=WiFi"};
+    QTest::newRow("Test All, on Wi-Fi")
+        << testAll << wifi << int(ControllerSim::Link::Tcp) << QStringList{"Active=WiFi"};
 }
 
 // Settings > a test button: the controller is asked where it answers, and
@@ -331,7 +335,7 @@ void TestWindowsWindow::settingsDialogTests()
 void TestWindowsWindow::confirmedOperations_data()
 {
     QTest::addColumn<QByteArray>("section");
-    QTest::addColumn<int>("at");        // where the controller answers: serial, TCP
+    QTest::addColumn<int>("at");            // where the controller answers: serial, TCP
     QTest::addColumn<QStringList>("steps"); // "click x y" in the main window, "key k [mod]"
     QTest::addColumn<QString>("question");
     QTest::addColumn<QString>("answer"); // the key that answers
@@ -358,10 +362,9 @@ void TestWindowsWindow::confirmedOperations_data()
         << serial << onSerial << QStringList{"key F alt", "key R"}
         << QStringLiteral("Reset Wi-Fi controller?") << "Y" << serialLink << "KWR!" << 1
         << "Active=Serial";
-    QTest::newRow("protocol swap, Yes")
-        << arvik << onTcp << QStringList{udpButton, bSwitch}
-        << QStringLiteral("Switch protocol from TCP to UDP?") << "Y" << tcpLink << "KWY!" << 1
-        << "Protocol=1";
+    QTest::newRow("protocol swap, Yes") << arvik << onTcp << QStringList{udpButton, bSwitch}
+                                        << QStringLiteral("Switch protocol from TCP to UDP?") << "Y"
+                                        << tcpLink << "KWY!" << 1 << "Protocol=1";
 }
 
 // Each operation that asks first: the question, its text copied by Ctrl+C;
@@ -411,8 +414,11 @@ void TestWindowsWindow::confirmedOperations()
     if (count)
         QVERIFY(WaitFor([&] { return commands() == count; }, 60000));
     else
-        QVERIFY(WaitFor([this] { return tool({QStringLiteral("wait"), kBoxTitle, "0"}) != 0; },
-                        30000));
+        QVERIFY(WaitFor(
+            [this] {
+                return tool({QStringLiteral("wait"), kBoxTitle, "0"}) != 0;
+            },
+            30000));
     QVERIFY(operationEnds());
     QVERIFY(end(program));
     QCOMPARE(commands(), count);
@@ -424,10 +430,10 @@ void TestWindowsWindow::menuOptionsSaved_data()
     QTest::addColumn<QStringList>("keys"); // window-tool key arguments, one press each
     QTest::addColumn<QStringList>("saved");
     // Both items answer to "A": the first press picks Autoscan, the next Arvik-60.
-    QTest::newRow("Edit > Autoscan") << QStringList{"E alt", "A", "Return"}
-                                     << QStringList{"Autoscan=1", "Arvik-60=0"};
-    QTest::newRow("Edit > Arvik-60") << QStringList{"E alt", "A", "A", "Return"}
-                                     << QStringList{"Autoscan=0", "Arvik-60=1"};
+    QTest::newRow("Edit > Autoscan")
+        << QStringList{"E alt", "A", "Return"} << QStringList{"Autoscan=1", "Arvik-60=0"};
+    QTest::newRow("Edit > Arvik-60")
+        << QStringList{"E alt", "A", "A", "Return"} << QStringList{"Autoscan=0", "Arvik-60=1"};
 }
 
 // An Edit menu option ticked from the keyboard is in the file after closing.

@@ -1,5 +1,6 @@
 #include "cli/CliCommands.h"
 
+#include "cli/CliPlatformText.h"
 #include "cli/CliSetOptions.h"
 
 namespace {
@@ -61,7 +62,11 @@ QList<CliCommand> MakeCommands()
             Operation("reset", "[--yes]", "reset the controller's Wi-Fi part", CliOperation::Reset),
             TakesNothing, NeedsNothing, true),
         Plain("doctor", "[--probe] [--report FILE]",
-              "check this computer for what keeps the controller from being found",
+              PlatformText("check this computer for what keeps the controller from being "
+                           "found (the ports and their drivers, the WLAN service, location "
+                           "access, the route)",
+                           "check this computer for what keeps the controller from being "
+                           "found (the ports' rights, ModemManager, NetworkManager, the route)"),
               CliRunner::Doctor, TakesProbe | TakesReport),
     };
 }

@@ -1,34 +1,70 @@
 #include "cli/CliOptions.h"
 
 #include "cli/CliCommands.h"
+#include "cli/CliPlatformText.h"
 #include "cli/CliSetOptions.h"
 #include "host/NetworkRecord.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 #include <algorithm>
 
 namespace {
 
-// The commands as --help lists them: name and arguments, then what it does, in
-// 80 columns: a description that does not fit beside them goes on a line of
-// its own below.
+// --help's lines end before the 80th column, as a console is wide.
+constexpr int kHelpWidth = 79;
+
+// Words appended to line, a space between; where the next word would pass the
+// width, a new line starts with indent. The first word always joins line.
+QStringList Wrap(QString line, const QStringList &words, const QString &indent)
+{
+    QStringList lines;
+    bool first = true;
+    for (const QString &word : words) {
+        if (!first && line.size() + 1 + word.size() > kHelpWidth) {
+            lines << line;
+            line = indent;
+        }
+        if (!line.isEmpty() && !line.endsWith(QLatin1Char(' ')))
+            line += QLatin1Char(' ');
+        line += word;
+        first = false;
+    }
+    lines << line;
+    return lines;
+}
+
+// A command's arguments as --help breaks them: whole bracketed groups.
+QStringList ArgumentGroups(const QString &arguments)
+{
+    QStringList groups;
+    static const QRegularExpression group(QStringLiteral("\\[[^\\]]*\\]|\\S+"));
+    for (const QRegularExpressionMatch &match : group.globalMatch(arguments))
+        groups << match.captured();
+    return groups;
+}
+
+// The commands as --help lists them: name and arguments, then what it does
+// from the description column on (after the arguments when they are longer),
+// each wrapped to the width.
 QString CommandList()
 {
     constexpr int column = 25;
-    constexpr int width = 80;
+    const QString indent(column, QLatin1Char(' '));
     QStringList lines{QStringLiteral("Commands:")};
     for (const CliCommand &command : CliCommands()) {
-        QString usage = QStringLiteral("  ") + command.name;
-        if (!command.arguments.isEmpty())
-            usage += QLatin1Char(' ') + command.arguments;
-        if (usage.size() < column && column + command.description.size() <= width) {
-            lines << usage.leftJustified(column) + command.description;
-            continue;
-        }
-        const qsizetype indent = std::min<qsizetype>(column, width - command.description.size());
-        lines << usage
-              << QString(std::max<qsizetype>(indent, 4), QLatin1Char(' ')) + command.description;
+        const QString name = QStringLiteral("  ") + command.name;
+        QStringList usage = Wrap(name, ArgumentGroups(command.arguments),
+                                 QString(name.size() + 1, QLatin1Char(' ')));
+        const QStringList words = command.description.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QString start = usage.last();
+        start = start.size() < column ? start.leftJustified(column) : start + QStringLiteral("   ");
+        if (!words.isEmpty() && start.size() + words.first().size() > kHelpWidth)
+            start = indent; // the description on a line of its own
+        else
+            usage.removeLast();
+        lines << usage << Wrap(start, words, indent);
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -60,13 +96,16 @@ struct CliParser
 {
     QCommandLineParser parser;
     const QCommandLineOption network =
-        Option("network", "use this network's record instead of asking NetworkManager", "name");
+        Option("network",
+               PlatformText("use this network's record instead of asking Windows which one",
+                            "use this network's record instead of asking NetworkManager"),
+               "name");
     const QCommandLineOption json =
         Option("json", "print one JSON object instead of the log lines");
     const QCommandLineOption noSave = Option("no-save", "do not save the record after a success");
     const QCommandLineOption quiet =
-        Option("quiet", "print no log lines and no notes (errors still go to standard error; "
-                        "ports, status, set and doctor still print their answer)");
+        Option("quiet", "print no log lines and no notes (errors still go to standard "
+                        "error, and ports, status, set and doctor print their answer)");
     const QCommandLineOption yes =
         Option("yes", "answer Yes to the question of switch, swap and reset");
     const QCommandLineOption noWait =
@@ -88,10 +127,11 @@ struct CliParser
     CliParser()
     {
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        const QString about = QStringLiteral("The Zorvex port utility's operations from a "
+                                             "terminal, on the window's settings file.");
         parser.setApplicationDescription(
-            QStringLiteral("The Zorvex port utility's operations from a terminal, on the same "
-                           "settings file.\n\n") +
-            CommandList());
+            Wrap(QString(), about.split(QLatin1Char(' ')), QString()).join(QLatin1Char('\n')) +
+            QStringLiteral("\n\n") + CommandList());
         parser.addOptions({network, json, noSave, quiet, yes, noWait});
         for (const auto &setting : settings)
             parser.addOption(setting.second);
@@ -230,14 +270,19 @@ QString CliHelpText()
     // The program's own name, whatever path it was started by.
     QString text = CliParser().parser.helpText();
     text.replace(0, text.indexOf(QLatin1String(" [options]")), QStringLiteral("Usage: zorvexctl"));
-    return text +
-           QStringLiteral(
-               "\n"
-               "Exit status: 0 success, 1 the controller did not answer or the operation failed\n"
-               "(or, with --no-wait, another program is talking to it), 2 bad usage, 3 no Wi-Fi\n"
-               "network and no --network, 4 the settings file could not be read or written,\n"
-               "130 interrupted (Ctrl+C, SIGTERM or SIGHUP). With --json a failure's \"error\"\n"
-               "names its code; zorvexctl(1) lists them.\n");
+    const QString exitStatus =
+        QStringLiteral("Exit status: 0 success, 1 the controller did not answer or the operation "
+                       "failed (or, with --no-wait, another program is talking to it), 2 bad "
+                       "usage, 3 no Wi-Fi network and no --network, 4 the settings file could not "
+                       "be read or written, 130 interrupted (%1). With --json a failure's "
+                       "\"error\" names its code; %2 lists them.")
+            .arg(QLatin1String(PlatformText("Ctrl+C, Ctrl+Break or closing the console window",
+                                            "Ctrl+C, SIGTERM or SIGHUP")),
+                 QLatin1String(
+                     PlatformText("the manual, Zorva.chm beside zorvexctl.exe,", "zorvexctl(1)")));
+    const QStringList words = exitStatus.split(QLatin1Char(' '));
+    return text + QLatin1Char('\n') + Wrap(QString(), words, QString()).join(QLatin1Char('\n')) +
+           QLatin1Char('\n');
 }
 
 bool ReadComInto(const QString &text, int &number, QString &error)
@@ -260,7 +305,6 @@ bool ReadDecimal(const QString &text, int low, int high, int &value)
     value = number;
     return true;
 }
-
 
 CliParse ParseCliOptions(const QStringList &arguments, CliOptions &options, QString &error)
 {

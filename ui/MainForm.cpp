@@ -103,6 +103,8 @@ void TMainForm::buildMenu()
 
     MMHelp = addMenu("MMHelp", QStringLiteral("&Help"));
     MMHelpContents = addItem(MMHelp, "MMHelpContents", QStringLiteral("&Contents..."));
+    // Shown beside the item; with modifiers, F1 reaches FormKeyDown instead.
+    MMHelpContents->setShortcut(QKeySequence(Qt::Key_F1));
     MMHelpCheck = addItem(MMHelp, "MMHelpCheck", QStringLiteral("Check this &computer..."));
     connect(MMHelpCheck, &QAction::triggered, this, &TMainForm::MMHelpCheckClick);
     MMHelpAbout = addItem(MMHelp, "MMHelpAbout", QStringLiteral("&About"));

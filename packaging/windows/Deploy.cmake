@@ -1,11 +1,15 @@
 # cmake -DDEST=<folder> -DZIP=<file.zip> -DQT_PREFIX=<Qt for Windows> -DPROGRAMS=<exe;...>
-#       -DRUNTIME=<mingw dll;...> -DHELP_FILE=<Zorva.chm> -DOBJDUMP=<objdump> -P Deploy.cmake
+#       -DRUNTIME=<mingw dll;...> -DHELP_FILE=<Zorva.chm> -DOBJDUMP=<objdump>
+#       -DLICENSE_FILE=<LICENSE> -DLICENSE_TEXTS=<folder of licence texts>
+#       -DQT_COPYRIGHT=<Debian's qt6-base copyright file> -P Deploy.cmake
 # Makes the deployed folder afresh: the programs, the Qt DLLs and plugins they
-# load, the mingw-w64 runtime and the help file, nothing else; then its .zip,
-# and beside the folder files.nsh, the installer's list of what to remove.
+# load, the mingw-w64 runtime, the help file and the licences of all of these,
+# nothing else; then its .zip, and beside the folder files.nsh, the
+# installer's list of what to remove.
 cmake_minimum_required(VERSION 3.21)
 set(qt_dlls Qt6Core Qt6Gui Qt6Widgets Qt6Network)
 set(qt_plugins platforms/qwindows styles/qwindowsvistastyle)
+include(${CMAKE_CURRENT_LIST_DIR}/DeployLicenses.cmake)
 
 file(REMOVE_RECURSE ${DEST})
 file(MAKE_DIRECTORY ${DEST}/platforms ${DEST}/styles)
@@ -23,6 +27,7 @@ foreach(plugin ${qt_plugins})
   get_filename_component(folder ${plugin} DIRECTORY)
   file(COPY ${QT_PREFIX}/plugins/${plugin}.dll DESTINATION ${DEST}/${folder})
 endforeach()
+DeployLicenses()
 
 # Every DLL a deployed program or DLL imports is in the folder or is one of
 # Windows' own: a Qt or mingw-w64 DLL missing here would stop the program on
@@ -60,8 +65,13 @@ foreach(file ${deployed})
   string(REPLACE "/" "\\" file ${file})
   string(APPEND list "Delete \"$INSTDIR\\${file}\"\n")
 endforeach()
-foreach(folder ${qt_plugins})
-  get_filename_component(folder ${folder} DIRECTORY)
-  string(APPEND list "RMDir \"$INSTDIR\\${folder}\"\n")
+file(GLOB_RECURSE folders LIST_DIRECTORIES true RELATIVE ${DEST} ${DEST}/*)
+list(SORT folders)
+list(REVERSE folders) # a folder after what is in it
+foreach(folder ${folders})
+  if(IS_DIRECTORY ${DEST}/${folder})
+    string(REPLACE "/" "\\" folder ${folder})
+    string(APPEND list "RMDir \"$INSTDIR\\${folder}\"\n")
+  endif()
 endforeach()
 file(WRITE ${parent}/files.nsh "${list}")

@@ -89,7 +89,8 @@ void TestDebPackage::holdsTheInstalledFiles_data()
           "./usr/share/zorvex/help/index.html",
           "./usr/share/applications/com.tarvelle.Zorvex.desktop",
           "./usr/share/metainfo/com.tarvelle.Zorvex.metainfo.xml", "./usr/share/man/man1/zorvex.1",
-          "./usr/share/man/man1/zorvexctl.1", "./usr/share/icons/hicolor/48x48/apps/zorvex.png",
+          "./usr/share/man/man1/zorvexctl.1", "./usr/share/doc/zorvex/copyright",
+          "./usr/share/icons/hicolor/48x48/apps/zorvex.png",
           "./usr/share/icons/hicolor/512x512/apps/zorvex.png"})
         QTest::newRow(path) << QString::fromLatin1(path);
 }

@@ -344,6 +344,9 @@ void TestWindows::f1OpensHelp()
     f.state.OperationRunning = true;
     auto *target = f.main()->findChild<QWidget *>(control);
     QVERIFY(focusInActiveWindow(f.main(), target));
+    // The menu item shows F1; the key opens the help once, not once for the
+    // item and once for the window.
+    QCOMPARE(f.main()->MMHelpContents->shortcut(), QKeySequence(Qt::Key_F1));
     QTest::keyClick(target, Qt::Key_F1, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(f.help.shown, 1);
     f.main()->MMHelpContents->trigger();

@@ -1,6 +1,7 @@
 // window-tool.exe: looks at the top-level windows of a Wine prefix for the
 // tests of the Windows program (no Qt; built with mingw-w64).
 //
+// A title ending in "*" stands for every title that starts with the rest.
 //   window-tool wait <title> <ms>   0 once a visible window has this title
 //   window-tool close <title>       posts WM_CLOSE to it, as its close box does
 //   window-tool end-session <title> asks it to end as a logout does
@@ -9,7 +10,26 @@
 //   window-tool lock <file> <ms>    holds a lock on the file's first byte, as
 //                                   another program talking to the controller
 //                                   would; prints "held" once it does
+//   window-tool size <title>        its client area's width and height
+//   window-tool click <title> <x> <y>
+//                                   a left click at that point of its client
+//                                   area, posted as the mouse would send it
+//   window-tool key <title> <key> [ctrl|alt]
+//                                   the window brought to the front and the key
+//                                   typed (F1, Escape, Return or a letter or
+//                                   digit), with Ctrl or Alt held if asked
+//   window-tool controls <title>    its child windows, one a line:
+//                                   "<class>|<text>|<checked 0 or 1>"
+//   window-tool press <title> <text>
+//                                   clicks its button with that text ("&"s
+//                                   left out), as a click of the mouse would
+//   window-tool clipboard           the clipboard's text
+//   window-tool clear-clipboard     empties the clipboard
+//   window-tool tree <title>        the top-level entries of its first tree
+//                                   view, one a line (read from its process)
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -31,10 +51,19 @@ std::wstring TitleOf(HWND window)
     return text;
 }
 
+// A title ending in "*" matches every title that starts with the rest.
+bool TitleMatches(const std::wstring &title, const std::wstring &wanted)
+{
+    if (!wanted.empty() && wanted.back() == L'*')
+        return title.compare(0, wanted.size() - 1, wanted, 0, wanted.size() - 1) == 0;
+    return title == wanted;
+}
+
 BOOL CALLBACK Collect(HWND window, LPARAM context)
 {
     auto *found = reinterpret_cast<Found *>(context);
-    if (IsWindowVisible(window) && (found->title.empty() || TitleOf(window) == found->title))
+    if (IsWindowVisible(window) &&
+        (found->title.empty() || TitleMatches(TitleOf(window), found->title)))
         found->windows.push_back(window);
     return TRUE;
 }
@@ -44,6 +73,188 @@ std::vector<HWND> Windows(const std::wstring &title)
     Found found{title, {}};
     EnumWindows(Collect, reinterpret_cast<LPARAM>(&found));
     return found.windows;
+}
+
+std::string Utf8(const std::wstring &text)
+{
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(size_t(size > 0 ? size : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], size, nullptr, nullptr);
+    out.resize(out.size() - 1);
+    return out;
+}
+
+WORD VirtualKey(const std::wstring &name)
+{
+    if (name == L"F1")
+        return VK_F1;
+    if (name == L"Escape")
+        return VK_ESCAPE;
+    if (name == L"Return")
+        return VK_RETURN;
+    return name.size() == 1 ? WORD(towupper(name[0])) : 0;
+}
+
+INPUT KeyInput(WORD key, bool up)
+{
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return input;
+}
+
+int TypeKey(HWND window, WORD key, WORD modifier)
+{
+    if (!key)
+        return 2;
+    SetForegroundWindow(window);
+    for (int i = 0; i < 50 && GetForegroundWindow() != window; ++i)
+        Sleep(100);
+    if (GetForegroundWindow() != window)
+        return 1;
+    std::vector<INPUT> inputs;
+    if (modifier)
+        inputs.push_back(KeyInput(modifier, false));
+    inputs.push_back(KeyInput(key, false));
+    inputs.push_back(KeyInput(key, true));
+    if (modifier)
+        inputs.push_back(KeyInput(modifier, true));
+    return SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size() ? 0 : 1;
+}
+
+int Click(HWND window, int x, int y)
+{
+    const LPARAM at = MAKELPARAM(x, y);
+    PostMessageW(window, WM_MOUSEMOVE, 0, at);
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(window, WM_LBUTTONUP, 0, at);
+    return 0;
+}
+
+int PrintClipboard()
+{
+    if (!OpenClipboard(nullptr))
+        return 1;
+    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    const auto *text = data ? static_cast<const wchar_t *>(GlobalLock(data)) : nullptr;
+    if (text) {
+        std::printf("%s\n", Utf8(text).c_str());
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text ? 0 : 1;
+}
+
+HWND FirstChildOfClass(HWND parent, const wchar_t *className)
+{
+    struct Search
+    {
+        const wchar_t *className;
+        HWND found;
+    } search{className, nullptr};
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM context) {
+            auto *search = reinterpret_cast<Search *>(context);
+            wchar_t name[256] = {};
+            GetClassNameW(child, name, 256);
+            if (std::wcscmp(name, search->className) != 0)
+                return TRUE;
+            search->found = child;
+            return FALSE;
+        },
+        LPARAM(&search));
+    return search.found;
+}
+
+std::vector<HWND> Children(HWND parent)
+{
+    std::vector<HWND> children;
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM list) {
+            reinterpret_cast<std::vector<HWND> *>(list)->push_back(child);
+            return TRUE;
+        },
+        LPARAM(&children));
+    return children;
+}
+
+std::wstring WithoutAmpersands(std::wstring text)
+{
+    std::wstring out;
+    for (wchar_t c : text)
+        if (c != L'&')
+            out += c;
+    return out;
+}
+
+int PrintControls(HWND window)
+{
+    for (HWND child : Children(window)) {
+        if (!IsWindowVisible(child))
+            continue;
+        wchar_t name[256] = {};
+        GetClassNameW(child, name, 256);
+        const LRESULT checked = SendMessageW(child, BM_GETCHECK, 0, 0);
+        std::printf("%s|%s|%d\n", Utf8(name).c_str(), Utf8(TitleOf(child)).c_str(),
+                    checked == BST_CHECKED ? 1 : 0);
+    }
+    return 0;
+}
+
+int Press(HWND window, const std::wstring &text)
+{
+    for (HWND child : Children(window)) {
+        if (IsWindowVisible(child) && IsWindowEnabled(child) &&
+            WithoutAmpersands(TitleOf(child)) == text) {
+            PostMessageW(child, BM_CLICK, 0, 0);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// The tree view belongs to another process: its items are asked for through
+// memory of that process.
+int PrintTree(HWND window)
+{
+    const HWND tree = FirstChildOfClass(window, WC_TREEVIEWW);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(tree, &processId);
+    const HANDLE process =
+        tree ? OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
+                           processId)
+             : nullptr;
+    if (!process)
+        return 1;
+    constexpr SIZE_T textChars = 512;
+    auto *remote = static_cast<char *>(VirtualAllocEx(process, nullptr,
+                                                      sizeof(TVITEMW) + textChars * sizeof(wchar_t),
+                                                      MEM_COMMIT, PAGE_READWRITE));
+    auto *remoteText = reinterpret_cast<wchar_t *>(remote + sizeof(TVITEMW));
+    auto item = HTREEITEM(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    for (; remote && item;
+         item = HTREEITEM(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, LPARAM(item)))) {
+        TVITEMW data = {};
+        data.mask = TVIF_TEXT;
+        data.hItem = item;
+        data.pszText = remoteText;
+        data.cchTextMax = int(textChars);
+        wchar_t text[textChars] = {};
+        SIZE_T done = 0;
+        if (!WriteProcessMemory(process, remote, &data, sizeof(data), &done) ||
+            !SendMessageW(tree, TVM_GETITEMW, 0, LPARAM(remote)) ||
+            !ReadProcessMemory(process, remoteText, text, sizeof(text) - sizeof(wchar_t), &done))
+            break;
+        std::printf("%s\n", Utf8(text).c_str());
+    }
+    if (remote)
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return remote ? 0 : 1;
 }
 
 } // namespace
@@ -79,9 +290,39 @@ int wmain(int argc, wchar_t **argv)
         }
         return 0;
     }
+    if (command == L"clipboard")
+        return PrintClipboard();
+    if (command == L"clear-clipboard") {
+        if (!OpenClipboard(nullptr))
+            return 1;
+        EmptyClipboard();
+        CloseClipboard();
+        return 0;
+    }
     const std::vector<HWND> windows = Windows(title);
     if (windows.empty())
         return 1;
+    if (command == L"size") {
+        RECT client = {};
+        GetClientRect(windows.front(), &client);
+        std::printf("%ld %ld\n", client.right, client.bottom);
+        return 0;
+    }
+    if (command == L"click" && argc > 4)
+        return Click(windows.front(), _wtoi(argv[3]), _wtoi(argv[4]));
+    if (command == L"key" && argc > 3) {
+        const std::wstring modifier = argc > 4 ? argv[4] : L"";
+        return TypeKey(windows.front(), VirtualKey(argv[3]),
+                       modifier == L"ctrl"  ? VK_CONTROL
+                       : modifier == L"alt" ? VK_MENU
+                                            : 0);
+    }
+    if (command == L"tree")
+        return PrintTree(windows.front());
+    if (command == L"controls")
+        return PrintControls(windows.front());
+    if (command == L"press" && argc > 3)
+        return Press(windows.front(), argv[3]);
     if (command == L"close") {
         PostMessageW(windows.front(), WM_CLOSE, 0, 0);
         return 0;
@@ -95,6 +336,10 @@ int wmain(int argc, wchar_t **argv)
         std::printf("%d\n", int(answer));
         return 0;
     }
-    std::fputs("usage: window-tool wait|close|end-session|list|lock [title|file] [ms]\n", stderr);
+    std::fputs("usage: window-tool wait|close|end-session|list|lock|size|click|key|clipboard|"
+               "clear-clipboard|tree|"
+               "controls|press "
+               "[title|file] [ms|x y|key [ctrl]]\n",
+               stderr);
     return 2;
 }

@@ -2,14 +2,48 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliRun.h"
+#include "host/NoNetworkAdvice.h"
 
 #include <QDir>
 
-CliFailure CliFailure::noNetwork()
+namespace {
+
+QString NoNetworkCode(NoNetworkReason reason)
 {
-    return {QStringLiteral("no-network"),
-            QStringLiteral("not connected to a Wi-Fi network (give one with --network NAME)"),
-            ExitNoNetwork};
+    switch (reason) {
+    case NoNetworkReason::Unexplained:
+    case NoNetworkReason::NotConnected:
+        break;
+    case NoNetworkReason::LocationOff:
+        return QStringLiteral("location-off");
+    case NoNetworkReason::ServiceStopped:
+        return QStringLiteral("wlan-service-stopped");
+    case NoNetworkReason::NoAdapter:
+        return QStringLiteral("no-wifi-adapter");
+    case NoNetworkReason::RadioOff:
+        return QStringLiteral("wifi-off");
+    case NoNetworkReason::Failed:
+        return QStringLiteral("wifi-error");
+    }
+    return QStringLiteral("no-network");
+}
+
+} // namespace
+
+CliFailure CliFailure::noNetwork(const NetworkNameReading &reading)
+{
+    const NoNetworkAdvice advice = AdviceForNoNetwork(reading);
+    if (advice.cause.isEmpty()) {
+        return {QStringLiteral("no-network"),
+                QStringLiteral("not connected to a Wi-Fi network (give one with --network NAME)"),
+                ExitNoNetwork};
+    }
+    QString message = advice.cause + QLatin1Char(' ') + advice.fix;
+    if (!advice.settingsPage.isEmpty())
+        message += QStringLiteral(" That page opens with the command \"start %1\".")
+                       .arg(advice.settingsPage);
+    message += QStringLiteral(" Or give the network with --network NAME.");
+    return {NoNetworkCode(reading.reason), message, ExitNoNetwork};
 }
 
 CliFailure CliFailure::unreadableSettings(const QString &path, const QString &reason)

@@ -1,8 +1,13 @@
 #include "app/QtUserPrompts.h"
 
+#include "host/NoNetworkAdvice.h"
+
 #include <QApplication>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
 
 namespace {
 
@@ -42,6 +47,31 @@ void QtUserPrompts::inform(QWidget *parent, const QString &message)
 {
     const PointerWhileAsking pointer;
     QMessageBox::information(parent, QApplication::applicationDisplayName(), message);
+}
+
+// The cause above the fix. Opening the settings page keeps the box up, for the
+// look again once the fix is made there; an end asked for from outside leaves
+// no button clicked.
+bool QtUserPrompts::lookAgainForNetwork(QWidget *parent, const NoNetworkAdvice &advice)
+{
+    const PointerWhileAsking pointer;
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), advice.cause,
+                    QMessageBox::NoButton, parent);
+    box.setInformativeText(advice.fix);
+    QPushButton *open = nullptr;
+    if (!advice.settingsPage.isEmpty())
+        open = box.addButton(QStringLiteral("&Open Settings"), QMessageBox::ActionRole);
+    QPushButton *again = box.addButton(QStringLiteral("&Look Again"), QMessageBox::AcceptRole);
+    QPushButton *close = box.addButton(QMessageBox::Close);
+    box.setDefaultButton(open ? open : again);
+    box.setEscapeButton(close);
+    for (;;) {
+        box.exec();
+        if (!open || box.clickedButton() != open)
+            return box.clickedButton() == again;
+        QDesktopServices::openUrl(QUrl(advice.settingsPage));
+        box.setDefaultButton(again);
+    }
 }
 
 void QtUserPrompts::showError(QWidget *parent, const QString &message)

@@ -8,6 +8,7 @@ class QtUserPrompts : public UserPrompts
 public:
     bool confirm(QWidget *parent, const QString &question) override;
     void inform(QWidget *parent, const QString &message) override;
+    bool lookAgainForNetwork(QWidget *parent, const NoNetworkAdvice &advice) override;
     void showError(QWidget *parent, const QString &message) override;
     void beep() override;
 };

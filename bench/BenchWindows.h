@@ -27,6 +27,7 @@ public:
         return !answers.isEmpty() && answers.takeFirst();
     }
     void inform(QWidget *, const QString &) override {}
+    bool lookAgainForNetwork(QWidget *, const NoNetworkAdvice &) override { return false; }
     void showError(QWidget *, const QString &) override {}
     void beep() override {}
 };

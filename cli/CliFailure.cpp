@@ -2,6 +2,7 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliRun.h"
+#include "host/NoNetworkAdvice.h"
 
 #include <QDir>
 
@@ -12,6 +13,16 @@ QString CodeText(FailureCode code)
     switch (code) {
     case FailureCode::NoNetwork:
         return QStringLiteral("no-network");
+    case FailureCode::LocationOff:
+        return QStringLiteral("location-off");
+    case FailureCode::WlanServiceStopped:
+        return QStringLiteral("wlan-service-stopped");
+    case FailureCode::NoWifiAdapter:
+        return QStringLiteral("no-wifi-adapter");
+    case FailureCode::WifiOff:
+        return QStringLiteral("wifi-off");
+    case FailureCode::WifiError:
+        return QStringLiteral("wifi-error");
     case FailureCode::SettingsUnreadable:
         return QStringLiteral("settings-unreadable");
     case FailureCode::SaveFailed:
@@ -38,11 +49,44 @@ QString CodeText(FailureCode code)
     return {};
 }
 
-CliFailure CliFailure::noNetwork()
+namespace {
+
+FailureCode NoNetworkCode(NoNetworkReason reason)
 {
-    return {FailureCode::NoNetwork,
-            QStringLiteral("not connected to a Wi-Fi network (give one with --network NAME)"),
-            ExitNoNetwork};
+    switch (reason) {
+    case NoNetworkReason::Unexplained:
+    case NoNetworkReason::NotConnected:
+        break;
+    case NoNetworkReason::LocationOff:
+        return FailureCode::LocationOff;
+    case NoNetworkReason::ServiceStopped:
+        return FailureCode::WlanServiceStopped;
+    case NoNetworkReason::NoAdapter:
+        return FailureCode::NoWifiAdapter;
+    case NoNetworkReason::RadioOff:
+        return FailureCode::WifiOff;
+    case NoNetworkReason::Failed:
+        return FailureCode::WifiError;
+    }
+    return FailureCode::NoNetwork;
+}
+
+} // namespace
+
+CliFailure CliFailure::noNetwork(const NetworkNameReading &reading)
+{
+    const NoNetworkAdvice advice = AdviceForNoNetwork(reading);
+    if (advice.cause.isEmpty()) {
+        return {FailureCode::NoNetwork,
+                QStringLiteral("not connected to a Wi-Fi network (give one with --network NAME)"),
+                ExitNoNetwork};
+    }
+    QString message = advice.cause + QLatin1Char(' ') + advice.fix;
+    if (!advice.settingsPage.isEmpty())
+        message += QStringLiteral(" That page opens with the command \"start %1\".")
+                       .arg(advice.settingsPage);
+    message += QStringLiteral(" Or give the network with --network NAME.");
+    return {NoNetworkCode(reading.reason), message, ExitNoNetwork};
 }
 
 CliFailure CliFailure::unreadableSettings(const QString &path, const QString &reason)

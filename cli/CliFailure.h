@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/NetworkNameReading.h"
 #include "ops/OperationOutcome.h"
 
 #include <QString>
@@ -14,6 +15,12 @@ struct CliCommand;
 enum class FailureCode
 {
     NoNetwork,
+    // Why there is no network, where Windows tells.
+    LocationOff,
+    WlanServiceStopped,
+    NoWifiAdapter,
+    WifiOff,
+    WifiError,
     SettingsUnreadable,
     SaveFailed,
     Busy,
@@ -38,7 +45,9 @@ struct CliFailure
     QString message;
     int exitStatus;
 
-    static CliFailure noNetwork();
+    // No network: why, with the fix, where the system tells (each reason its
+    // own code); else only that there is none.
+    static CliFailure noNetwork(const NetworkNameReading &reading = NetworkNameReading());
     static CliFailure unreadableSettings(const QString &path, const QString &reason);
     static CliFailure saveFailed(const QString &message);
     static CliFailure busy(const QString &lockPath);

@@ -131,6 +131,13 @@ int EndWith(const CliFailure &failure, const CliOptions &options, const CliOutpu
     return failure.exitStatus;
 }
 
+NetworkNameReading GivenNetwork(const QString &network)
+{
+    NetworkNameReading reading;
+    reading.ssid = network;
+    return reading;
+}
+
 // What every command but doctor and ports --watch runs with: the network, the
 // record's stand-in for the operations, what it prints, and Ctrl+C.
 struct CliSession
@@ -141,6 +148,7 @@ struct CliSession
     const QString iniPath;
     const QString portsDir;
     const std::unique_ptr<NetworkNameSource> networkName;
+    const NetworkNameReading reading; // the connected network, or why there is none
     const QString network;
     TerminalContext context;
     CliOutput output;
@@ -159,8 +167,9 @@ private:
 CliSession::CliSession(const CliOptions &options, const QString &iniPath, const QString &portsDir)
     : options(options), iniPath(iniPath), portsDir(portsDir),
       networkName(options.networkGiven ? nullptr : MakeSystemNetworkName()),
-      network(options.networkGiven ? options.network : networkName->GetNetworkSSID()),
-      context(setup()), output(options, network)
+      reading(options.networkGiven ? GivenNetwork(options.network)
+                                   : networkName->readNetworkName()),
+      network(reading.ssid), context(setup()), output(options, network)
 {
     QObject::connect(&endRequests, &EndRequests::requested, &context.state().Closing,
                      [this] { context.state().Closing.raise(); });
@@ -258,7 +267,7 @@ int RunOnRecord(const CliCommand &command, CliSession &session)
 {
     TerminalContext &context = session.context;
     if (session.network.isEmpty())
-        return session.end(CliFailure::noNetwork());
+        return session.end(CliFailure::noNetwork(session.reading));
     const QString unreadable = SettingsFileUnreadable(session.iniPath);
     if (!unreadable.isEmpty())
         return session.end(CliFailure::unreadableSettings(session.iniPath, unreadable));

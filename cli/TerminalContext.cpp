@@ -4,6 +4,7 @@
 #include "cli/TerminalText.h"
 #include "host/ComPortNumber.h"
 #include "host/NetworkNameSource.h"
+#include "host/NoNetworkAdvice.h"
 #include "link/DelayMs.h"
 
 #include <cstdio>
@@ -56,6 +57,15 @@ QString TerminalContext::GetNetworkSSID()
     return m_setup.networkName->GetNetworkSSID();
 }
 
+NetworkNameReading TerminalContext::readNetworkName()
+{
+    if (!m_setup.networkGiven && m_setup.networkName)
+        return m_setup.networkName->readNetworkName();
+    NetworkNameReading reading;
+    reading.ssid = m_setup.network;
+    return reading;
+}
+
 void TerminalContext::log(const QString &line)
 {
     m_lines << line;
@@ -90,6 +100,13 @@ bool TerminalContext::confirm(const QString &question)
 void TerminalContext::inform(const QString &message)
 {
     std::fprintf(stderr, "zorvexctl: %s\n", TerminalText(message).constData());
+}
+
+// A command is not held up waiting: it is run again once the fix is made.
+bool TerminalContext::lookAgainForNetwork(const NoNetworkAdvice &advice)
+{
+    inform(advice.cause + QLatin1Char(' ') + advice.fix);
+    return false;
 }
 
 QStringList TerminalContext::portList()

@@ -61,6 +61,7 @@ public:
     SharedState &state() override { return m_state; }
     ControllerLink &link() override { return m_session; }
     QString GetNetworkSSID() override;
+    NetworkNameReading readNetworkName() override;
     void wait(int ms) override;
     ScreenControls *screen() override { return nullptr; }
 
@@ -69,6 +70,7 @@ public:
 
     bool confirm(const QString &question) override;
     void inform(const QString &message) override;
+    bool lookAgainForNetwork(const NoNetworkAdvice &advice) override;
 
     QString portText() override { return m_portBox; }
     QStringList portList() override;

@@ -49,6 +49,10 @@ inline void setProtocolTip(OperationContext &context, const QString &tip)
 {
     Call(context, &ScreenControls::setProtocolTip, tip);
 }
+inline void loadSettings(OperationContext &context)
+{
+    Call(context, &ScreenControls::loadSettings);
+}
 inline void showSettings(OperationContext &context)
 {
     Call(context, &ScreenControls::showSettings);

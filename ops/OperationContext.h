@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/NetworkNameReading.h"
 #include "link/ControllerLink.h"
 #include "ops/Prompts.h"
 #include "ops/Reporting.h"
@@ -21,6 +22,8 @@ public:
     virtual ControllerLink &link() = 0;
     // The connected Wi-Fi network's name, asked afresh each time; empty when none.
     virtual QString GetNetworkSSID() = 0;
+    // The same, or why there is none.
+    virtual NetworkNameReading readNetworkName() = 0;
     // A pause inside an operation. Events keep flowing (a window stays
     // responsive), and it ends early when the program ends.
     virtual void wait(int ms) = 0;

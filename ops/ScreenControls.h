@@ -27,6 +27,9 @@ public:
     virtual void setProtocolEnabled(bool enabled) = 0;
     virtual void setProtocolTip(const QString &tip) = 0;
 
+    // Fills the windows from the network's record again: the network became
+    // known only after they were made.
+    virtual void loadSettings() = 0;
     // Sends the user to the settings dialog.
     virtual void showSettings() = 0;
     // Puts the keyboard focus on the way to the settings.

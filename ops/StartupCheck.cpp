@@ -1,6 +1,7 @@
 #include "ops/StartupCheck.h"
 
 #include "host/ComPortNumber.h"
+#include "host/NoNetworkAdvice.h"
 #include "host/SsidText.h"
 #include "ops/AnswerReport.h"
 #include "ops/OnScreen.h"
@@ -75,6 +76,30 @@ OperationOutcome noRecord(OperationContext &context)
     return OperationOutcome::NoRecord;
 }
 
+// The network the check runs on, or empty when there is none. Without one the
+// user is told so, and, where the system tells why, the cause and the fix,
+// until the user stops looking again or a look finds it; the record of a
+// network found by looking again is then loaded, as at start-up.
+QString ConnectedNetwork(OperationContext &context)
+{
+    NetworkNameReading reading = context.readNetworkName();
+    bool lookedAgain = false;
+    while (reading.ssid.isEmpty()) {
+        const NoNetworkAdvice advice = AdviceForNoNetwork(reading);
+        if (advice.cause.isEmpty()) {
+            context.inform(QStringLiteral("Connect to Zorvex Wi-Fi network"));
+            return QString();
+        }
+        if (!context.lookAgainForNetwork(advice) || context.state().Closing.isRaised())
+            return QString();
+        reading = context.readNetworkName();
+        lookedAgain = true;
+    }
+    if (lookedAgain)
+        OnScreen::loadSettings(context);
+    return reading.ssid;
+}
+
 } // namespace
 
 OperationOutcome RunStartupCheck(OperationContext &context)
@@ -84,9 +109,8 @@ OperationOutcome RunStartupCheck(OperationContext &context)
     if (!guard.entered())
         return OperationOutcome::Refused;
 
-    const QString network = context.GetNetworkSSID();
+    const QString network = ConnectedNetwork(context);
     if (network.isEmpty()) {
-        context.inform(QStringLiteral("Connect to Zorvex Wi-Fi network"));
         OnScreen::endProgram(context);
         return OperationOutcome::NoNetwork;
     }

@@ -54,6 +54,10 @@ public:
     // Escape closes the dialog as its close box does, saving.
     void reject() override;
 
+    // Fills both windows from the current network's record (nothing without a
+    // network): at creation, and when the network becomes known later.
+    void loadSettings();
+
     // Reads the serial ports again into the port box (RefillPortBox: the text
     // stays). True when the list changed.
     bool refillPortList();
@@ -64,7 +68,6 @@ protected:
 
 private:
     void buildControls();
-    void loadSettings();
     // The control that shows a field of the record: the dialog's, else the main
     // window's; none for a field shown otherwise.
     QObject *fieldControl(const RecordField &field) const;

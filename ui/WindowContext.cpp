@@ -1,5 +1,6 @@
 #include "ui/WindowContext.h"
 
+#include "host/NetworkNameSource.h"
 #include "link/DelayMs.h"
 #include "ui/AppState.h"
 #include "ui/MainForm.h"
@@ -30,6 +31,12 @@ ControllerLink &WindowContext::link()
 QString WindowContext::GetNetworkSSID()
 {
     return m_state.SettingsForm->GetNetworkSSID();
+}
+
+NetworkNameReading WindowContext::readNetworkName()
+{
+    return m_services.networkName ? m_services.networkName->readNetworkName()
+                                  : NetworkNameReading();
 }
 
 // --- reporting: the main window's log and status line ---------------------------
@@ -94,6 +101,12 @@ void WindowContext::inform(const QString &message)
     m_services.prompts->inform(nullptr, message);
 }
 
+bool WindowContext::lookAgainForNetwork(const NoNetworkAdvice &advice)
+{
+    // Where the plain message for a missing network shows.
+    return m_services.prompts->lookAgainForNetwork(nullptr, advice);
+}
+
 // --- view values ---------------------------------------------------------------------
 
 QString WindowContext::portText()
@@ -145,6 +158,11 @@ void WindowContext::setProtocolEnabled(bool enabled)
 void WindowContext::setProtocolTip(const QString &tip)
 {
     m_state.MainForm->rgProtocol->setToolTip(tip);
+}
+
+void WindowContext::loadSettings()
+{
+    m_state.SettingsForm->loadSettings();
 }
 
 void WindowContext::showSettings()

@@ -19,6 +19,7 @@ public:
     SharedState &state() override;
     ControllerLink &link() override;
     QString GetNetworkSSID() override;
+    NetworkNameReading readNetworkName() override;
     void wait(int ms) override;
     ScreenControls *screen() override { return this; }
 
@@ -34,6 +35,7 @@ public:
 
     bool confirm(const QString &question) override;
     void inform(const QString &message) override;
+    bool lookAgainForNetwork(const NoNetworkAdvice &advice) override;
 
     QString portText() override;
     QStringList portList() override;
@@ -45,6 +47,7 @@ public:
 
     void setProtocolEnabled(bool enabled) override;
     void setProtocolTip(const QString &tip) override;
+    void loadSettings() override;
     void showSettings() override;
     void focusSettings() override;
     void endProgram() override;

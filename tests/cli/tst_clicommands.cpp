@@ -94,6 +94,12 @@ QList<CliFailure> EveryFailure()
         CliFailure::saveFailed(QString()), CliFailure::busy(QString()),
         CliFailure::interrupted(),         CliFailure::notArvik60(),
         CliFailure::noProtocol(),          CliFailure::noPort()};
+    // Each reason Windows gives for having no network name.
+    for (int reason = 0; reason < NoNetworkReasonCount; ++reason) {
+        NetworkNameReading reading;
+        reading.reason = NoNetworkReason(reason);
+        failures << CliFailure::noNetwork(reading);
+    }
     for (int outcome = 0; outcome <= int(OperationOutcome::Stopped); ++outcome) {
         if (const auto failure =
                 FailureOf(OperationOutcome(outcome), *FindCliCommand(QStringLiteral("probe"))))

@@ -1,5 +1,6 @@
 #include "RecordingContext.h"
 
+#include "host/NoNetworkAdvice.h"
 #include "link/Commands.h"
 
 QString ScriptedController::reply(Link link, int port, const QString &cmd)
@@ -72,4 +73,20 @@ void RecordingContext::setProtocolIndex(int value)
         tip = QStringLiteral("TCP (ASCOM)");
     else if (index == 1)
         tip = QStringLiteral("UDP (Orbalin)");
+}
+
+NetworkNameReading RecordingContext::readNetworkName()
+{
+    NetworkNameReading reading;
+    reading.ssid = ssid;
+    if (ssid.isEmpty())
+        reading.reason = noNetworkReason;
+    return reading;
+}
+
+// Never looks again: the window's tests do.
+bool RecordingContext::lookAgainForNetwork(const NoNetworkAdvice &advice)
+{
+    messages << advice.cause + QLatin1Char('\n') + advice.fix;
+    return false;
 }

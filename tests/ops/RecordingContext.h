@@ -67,6 +67,7 @@ public:
     // Before.
     SharedState shared;
     QString ssid = QStringLiteral("Dome AP");
+    NoNetworkReason noNetworkReason = NoNetworkReason::Unexplained; // when ssid is empty
     QString port = QStringLiteral("COM5");
     QStringList ports;
     bool autoscanChecked = false;
@@ -83,6 +84,7 @@ public:
     QStringList logLines;
     QString status = QStringLiteral("Active Port");
     QStringList questions;
+    // Messages; a missing network's as its cause and fix, a line each.
     QStringList messages;
     QStringList busy; // "Disable", "wait 500", "Enable", in order
     QStringList view; // "settings shown", "focus Settings", "program ended"
@@ -93,6 +95,7 @@ public:
     SharedState &state() override { return shared; }
     ControllerLink &link() override { return scripted; }
     QString GetNetworkSSID() override { return ssid; }
+    NetworkNameReading readNetworkName() override;
     void wait(int ms) override { busy << QStringLiteral("wait ") + QString::number(ms); }
     ScreenControls *screen() override { return hasScreen ? this : nullptr; }
 
@@ -112,6 +115,7 @@ public:
         return answers.isEmpty() ? false : answers.takeFirst();
     }
     void inform(const QString &message) override { messages << message; }
+    bool lookAgainForNetwork(const NoNetworkAdvice &advice) override;
 
     QString portText() override { return port; }
     QStringList portList() override { return ports; }
@@ -122,6 +126,7 @@ public:
     void setProtocolIndex(int value) override;
     void setProtocolEnabled(bool enabled) override { selectorEnabled = enabled; }
     void setProtocolTip(const QString &text) override { tip = text; }
+    void loadSettings() override { view << QStringLiteral("settings loaded"); }
     void showSettings() override { view << QStringLiteral("settings shown"); }
     void focusSettings() override { view << QStringLiteral("focus Settings"); }
     void endProgram() override { view << QStringLiteral("program ended"); }

@@ -1,5 +1,6 @@
 #include "RecordingContext.h"
 
+#include "host/NoNetworkAdvice.h"
 #include "ops/ControllerSearch.h"
 #include "ops/InterfaceSwitch.h"
 #include "ops/OperationGuard.h"
@@ -25,6 +26,7 @@ struct OperationRow
     bool running = false; // another operation is still running
     bool closing = false; // the program is ending
     QString ssid = QStringLiteral("Dome AP");
+    NoNetworkReason noNetwork = NoNetworkReason::Unexplained; // why ssid is empty
     QString port = QStringLiteral("COM5");
     QStringList ports;
     bool autoscan = false;
@@ -132,6 +134,7 @@ void prepare(RecordingContext &context, const OperationRow &r)
     if (r.closing)
         context.shared.Closing.raise();
     context.ssid = r.ssid;
+    context.noNetworkReason = r.noNetwork;
     context.port = r.port;
     context.ports = r.ports;
     context.autoscanChecked = r.autoscan;
@@ -222,6 +225,11 @@ void TestOperations::startup_data()
     r.view = QStringList{"program ended"};
     r.outcome = OperationOutcome::NoNetwork;
     QTest::newRow("no Wi-Fi network: the program ends, nothing probed") << r;
+
+    r.noNetwork = NoNetworkReason::ServiceStopped;
+    const NoNetworkAdvice stopped = AdviceForNoNetwork({QString(), r.noNetwork, QString(), 1062});
+    r.messages = QStringList{stopped.cause + '\n' + stopped.fix};
+    QTest::newRow("no Wi-Fi network, its reason known: said with its fix, the program ends") << r;
 
     r = row(run, aiNone);
     r.log = connected +

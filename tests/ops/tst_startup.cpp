@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(NoNetworkReason)
+
 // The check of the remembered link when the main window is first shown.
 class TestStartup : public QObject
 {
@@ -12,6 +14,9 @@ class TestStartup : public QObject
 private Q_SLOTS:
     void initTestCase() { QVERIFY2(m_network.start(), qPrintable(m_network.errorString())); }
     void noWifiNetwork();
+    void noNetworkExplained_data();
+    void noNetworkExplained();
+    void lookAgainFindsTheNetwork();
     void startup_data();
     void startup();
 
@@ -33,6 +38,86 @@ void TestStartup::noWifiNetwork()
     QCOMPARE(main->LogLines(), QStringList());
     QCOMPARE(world.receivedRuns(), QStringList());
     QVERIFY(!world.windows.settings()->isVisible());
+}
+
+namespace {
+
+const QByteArray kDomeOnWifi = "[Dome AP]\r\nActive=WiFi\r\nAutoscan=0\r\n";
+
+} // namespace
+
+// Where the system tells why there is no network, the message says it and what
+// to do, instead of the bare "Connect to Zorvex Wi-Fi network"; closed, it
+// still ends the program.
+void TestStartup::noNetworkExplained_data()
+{
+    QTest::addColumn<NoNetworkReason>("reason");
+    QTest::addColumn<QStringList>("words"); // the cause's and the fix's
+    QTest::addColumn<QStringList>("pages"); // the settings pages offered
+    QTest::newRow("location access off")
+        << NoNetworkReason::LocationOff
+        << QStringList{"location access is off", "\"Let desktop apps access your location\""}
+        << QStringList{"ms-settings:privacy-location"};
+    QTest::newRow("service stopped")
+        << NoNetworkReason::ServiceStopped
+        << QStringList{"WLAN AutoConfig service (wlansvc)", "is not running", "Automatic", "Start"}
+        << QStringList{};
+    QTest::newRow("no adapter") << NoNetworkReason::NoAdapter
+                                << QStringList{"no Wi-Fi adapter", "Device Manager"}
+                                << QStringList{};
+    QTest::newRow("radio off") << NoNetworkReason::RadioOff
+                               << QStringList{"Wi-Fi is turned off", "airplane mode"}
+                               << QStringList{};
+    QTest::newRow("not connected")
+        << NoNetworkReason::NotConnected
+        << QStringList{"not connected to a network", "Connect to Zorvex Wi-Fi network"}
+        << QStringList{};
+}
+
+void TestStartup::noNetworkExplained()
+{
+    QFETCH(NoNetworkReason, reason);
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, pages);
+    WindowsFixture fixture;
+    fixture.writeIni(kDomeOnWifi);
+    fixture.name.reason = reason;
+    fixture.create();
+    fixture.main()->show();
+    QTRY_VERIFY(fixture.state.Closing.isRaised());
+    QCOMPARE(fixture.prompts.messages.size(), 1);
+    const QString message = fixture.prompts.messages.first();
+    for (const QString &word : words)
+        QVERIFY2(message.contains(word), qPrintable(message));
+    QCOMPARE(fixture.prompts.settingsPages, pages);
+    QCOMPARE(fixture.main()->LogLines(), QStringList());
+}
+
+// Looked at again once the user has mended it (a look that still finds
+// nothing asks again): the check goes on in the same run, on the record of the
+// network it then finds.
+void TestStartup::lookAgainFindsTheNetwork()
+{
+    WindowsFixture fixture;
+    fixture.writeIni(kDomeOnWifi);
+    fixture.name.reason = NoNetworkReason::LocationOff;
+    fixture.prompts.lookAgain = {true, true};
+    int looks = 0;
+    fixture.prompts.beforeLookingAgain = [&] {
+        if (++looks == 2)
+            fixture.name.ssid = QStringLiteral("Dome AP");
+    };
+    fixture.create();
+    QCOMPARE(fixture.state.ActiveInterface, aiSerial); // nothing loaded without a network
+    fixture.main()->FormShow();
+    QCOMPARE(fixture.prompts.messages.size(), 2);
+    QCOMPARE(fixture.prompts.settingsPages,
+             QStringList(2, QStringLiteral("ms-settings:privacy-location")));
+    QVERIFY(!fixture.state.Closing.isRaised());
+    QCOMPARE(fixture.main()->LogLines(),
+             (QStringList{"Connected to Dome AP", "", "Zorvex was previously connected to the ",
+                          "WiFi interface", ""}));
+    QCOMPARE(fixture.state.ActiveInterface, aiWiFi);
 }
 
 void TestStartup::startup_data()

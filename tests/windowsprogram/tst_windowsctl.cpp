@@ -35,6 +35,8 @@ private Q_SLOTS:
     void sameAsLinux();
     void recordInAppData();
     void networkFromNativeWifi();
+    void noNetworkSaysWhy_data();
+    void noNetworkSaysWhy();
     void busyWhileAnotherHoldsTheLock();
     void absentPortNamed();
     void interruptedByCtrlC();
@@ -104,6 +106,9 @@ void TestWindowsCtl::initTestCase()
     // One port number for both protocols, as the settings file has one Port.
     QVERIFY(m_sim.startUdp(m_sim.tcpPort()));
     QVERIFY(m_wine.mapComPort(kCom, m_sim.serialDevice()));
+    // Native Wifi is the stand-in's; the commands given --network never ask it.
+    QVERIFY(
+        m_wine.installNativeDll(QStringLiteral(ZORVEX_WLAN_STANDIN), QStringLiteral("wlanapi")));
 }
 
 QString TestWindowsCtl::linuxIniPath() const
@@ -281,7 +286,6 @@ void TestWindowsCtl::recordInAppData()
 
 void TestWindowsCtl::networkFromNativeWifi()
 {
-    QVERIFY(m_wine.installNativeDll(QStringLiteral(ZORVEX_WLAN_STANDIN), QStringLiteral("wlanapi")));
     m_wine.setVariable(QStringLiteral("ZORVEX_TEST_WLAN_SSID"), QStringLiteral("Dome AP"));
     const Run connected = runWindows({QStringLiteral("--json"), QStringLiteral("status")});
     QCOMPARE(connected.exitCode, 0);
@@ -292,6 +296,66 @@ void TestWindowsCtl::networkFromNativeWifi()
     QCOMPARE(none.exitCode, 3);
     QCOMPARE(none.json.value(QStringLiteral("error"))[QStringLiteral("code")].toString(),
              QStringLiteral("no-network"));
+    QVERIFY2(none.err.contains("Wi-Fi is not connected to a network. Connect to Zorvex Wi-Fi "
+                               "network: choose the controller's network"),
+             none.err.constData());
+}
+
+void TestWindowsCtl::noNetworkSaysWhy_data()
+{
+    QTest::addColumn<QString>("fault"); // what the stand-in Native Wifi answers
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("words"); // of the reason and the fix
+
+    QTest::newRow("location access off")
+        << "location-off"
+        << "location-off"
+        << QStringList{"location access is off", "\"Let desktop apps access your location\"",
+                       "start ms-settings:privacy-location"};
+    QTest::newRow("service stopped")
+        << "service-stopped"
+        << "wlan-service-stopped"
+        << QStringList{"WLAN AutoConfig service (wlansvc)", "is not running", "Automatic",
+                       "sc start wlansvc"};
+    QTest::newRow("no adapter") << "no-adapter"
+                                << "no-wifi-adapter"
+                                << QStringList{"no Wi-Fi adapter", "Device Manager"};
+    QTest::newRow("radio off") << "radio-off"
+                               << "wifi-off"
+                               << QStringList{"Wi-Fi is turned off", "airplane mode"};
+    QTest::newRow("another error") << "error:31"
+                                   << "wifi-error"
+                                   << QStringList{"WlanQueryInterface failed with error 31"};
+}
+
+// The reason Native Wifi gives for having no network name, and its fix, on
+// standard error and in the JSON, each with a code of its own; status 3 as
+// for no network.
+void TestWindowsCtl::noNetworkSaysWhy()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, code);
+    QFETCH(QStringList, words);
+    m_wine.setVariable(QStringLiteral("ZORVEX_TEST_WLAN_SSID"), QStringLiteral("Dome AP"));
+    m_wine.setVariable(QStringLiteral("ZORVEX_TEST_WLAN_FAULT"), fault);
+    const auto noFault = qScopeGuard(
+        [this] { m_wine.setVariable(QStringLiteral("ZORVEX_TEST_WLAN_FAULT"), QString()); });
+
+    const Run plain = runWindows({QStringLiteral("status")});
+    QCOMPARE(plain.exitCode, 3);
+    const Run json = runWindows({QStringLiteral("--json"), QStringLiteral("status")});
+    QCOMPARE(json.exitCode, 3);
+    const QJsonObject error = json.json.value(QStringLiteral("error")).toObject();
+    QCOMPARE(error.value(QStringLiteral("code")).toString(), code);
+    QCOMPARE(json.json.value(QStringLiteral("ok")), QJsonValue(false));
+    const QString message = error.value(QStringLiteral("message")).toString();
+    QVERIFY2(QString::fromUtf8(json.err).contains(QStringLiteral("zorvexctl: ") + message),
+             json.err.constData());
+    for (const QString &text : {QString::fromUtf8(plain.err), message}) {
+        for (const QString &word : words)
+            QVERIFY2(text.contains(word), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("--network NAME")), qPrintable(text));
+    }
 }
 
 void TestWindowsCtl::busyWhileAnotherHoldsTheLock()

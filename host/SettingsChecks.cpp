@@ -164,10 +164,11 @@ DoctorCheck CheckLockFile(const QString &id, const QString &path, const QString 
                      Native(path)));
     const int fd =
         ::openat(folder.fd(), name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return Failed(
-            id, QStringLiteral("%1 cannot be opened: %2").arg(Native(path), qt_error_string(errno)),
-            TakeBackRemedy(path, status, Me(folder)));
+    if (fd < 0) {
+        const QString why = qt_error_string(errno); // before the user look-ups below
+        return Failed(id, QStringLiteral("%1 cannot be opened: %2").arg(Native(path), why),
+                      TakeBackRemedy(path, status, Me(folder)));
+    }
     const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     ::close(fd); // and with it the lock just taken
     if (!free) {

@@ -2,6 +2,7 @@
 
 #include "cli/TerminalText.h"
 #include "host/PortListSource.h"
+#include "host/ReportFile.h"
 #include "host/SystemSources.h"
 #include "link/StopFlag.h"
 #include "ops/ComputerCheck.h"
@@ -10,7 +11,6 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <cstring>
@@ -47,7 +47,7 @@ void PrintJson(const DoctorChecks &checks, bool allPassed)
 }
 
 // --report: the checks and what a support request needs, in a file the user
-// reads before sending it.
+// reads before sending it; written by descriptor, as its folder's owner.
 bool WriteReport(const DoctorSetup &setup, const ComputerCheckResult &result)
 {
     ComputerReportFacts facts;
@@ -56,12 +56,10 @@ bool WriteReport(const DoctorSetup &setup, const ComputerCheckResult &result)
     facts.ports = MakeSystemPortList(setup.portsDir)->serialPorts();
     facts.network = result.network;
     facts.record = result.record;
-    QSaveFile file(setup.reportFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(ComputerReport(facts).toUtf8()) < 0 ||
-        !file.commit()) {
+    QString error;
+    if (!WriteReportFile(setup.reportFile, ComputerReport(facts).toUtf8(), &error)) {
         std::fprintf(stderr, "zorvexctl: cannot write the report %s: %s\n",
-                     TerminalText(setup.reportFile).constData(),
-                     TerminalText(file.errorString()).constData());
+                     TerminalText(setup.reportFile).constData(), TerminalText(error).constData());
         return false;
     }
     return true;

@@ -4,11 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <vector>
 
 // The program's name as started (the kernel's own name for it is cut at 15
 // characters), else that short name.
@@ -37,6 +39,57 @@ QString GroupName(gid_t gid)
 {
     const group *entry = ::getgrgid(gid);
     return entry ? QString::fromLocal8Bit(entry->gr_name) : QString::number(gid);
+}
+
+bool OthersMayWrite(const struct stat &status)
+{
+    if (status.st_mode & S_IWOTH)
+        return true;
+    if (!(status.st_mode & S_IWGRP))
+        return false;
+    // Reentrant look-ups: folders are walked on any thread.
+    std::vector<char> buffer(16384);
+    passwd owner = {};
+    passwd *foundOwner = nullptr;
+    if (::getpwuid_r(status.st_uid, &owner, buffer.data(), buffer.size(), &foundOwner) != 0 ||
+        !foundOwner || owner.pw_gid != status.st_gid)
+        return true;
+    const QByteArray ownerName(owner.pw_name);
+    group entry = {};
+    group *found = nullptr;
+    int error;
+    while ((error = ::getgrgid_r(status.st_gid, &entry, buffer.data(), buffer.size(), &found)) ==
+               ERANGE &&
+           buffer.size() < (1u << 24))
+        buffer.resize(buffer.size() * 2);
+    if (error != 0 || !found)
+        return true;
+    for (char *const *member = entry.gr_mem; *member; ++member) {
+        if (ownerName != *member)
+            return true;
+    }
+    return false;
+}
+
+QString OthersMayWriteFinding(const QString &folder, mode_t mode)
+{
+    return QStringLiteral("others may write in the folder %1 (mode %2)")
+        .arg(QDir::toNativeSeparators(folder), QString::number(mode & 07777, 8));
+}
+
+QString OthersMayWriteRemedy(const QString &folder, mode_t mode)
+{
+    // A shared folder (/tmp) is no one's to take back.
+    if (mode & S_ISVTX)
+        return QStringLiteral("keep the settings in a folder of your own");
+    return QStringLiteral("make it yours alone with \"chmod go-w %1\"")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+QString OthersMayWriteRefusal(const QString &folder, mode_t mode)
+{
+    return OthersMayWriteFinding(folder, mode) + QStringLiteral(": ") +
+           OthersMayWriteRemedy(folder, mode);
 }
 
 QString FileKind(mode_t mode)

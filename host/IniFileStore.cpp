@@ -203,7 +203,7 @@ QString IniFileStore::whyUnreadable() const
 {
     const SettingsFolder folder(QFileInfo(m_path).absolutePath(), SettingsFolder::Missing::Fail);
     if (!folder.isOpen())
-        return {}; // no folder, no file: all defaults
+        return folder.refused() ? folder.errorString() : QString(); // else no file: defaults
     struct stat status = {};
     const int fd = openFile(folder.fd(), O_RDONLY, &status);
     if (fd >= 0)

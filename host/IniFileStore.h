@@ -41,7 +41,8 @@ public:
 
     QString path() const { return m_path; }
     // Why the file cannot be read (not a regular file, a link, no permission
-    // for whoever reads it), or empty when it can or does not exist yet.
+    // for whoever reads it, a folder others may write), or empty when it can
+    // or does not exist yet.
     QString whyUnreadable() const;
     static QString savingPathFor(const QString &settingsPath);
 

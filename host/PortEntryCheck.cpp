@@ -2,13 +2,18 @@
 
 #include "host/FileFacts.h"
 #include "host/HostLog.h"
+#include "host/OwnerRights.h"
+#include "host/SettingsFolder.h"
+#include "host/SettingsLocation.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QSet>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -64,15 +69,26 @@ QString LinkTarget(const QString &path)
 }
 
 // Follows path from "/" by name, checking the owner of each folder and link
-// on the way when running as root. The device reached, or empty with *why.
+// on the way when running as root. From the configuration home down (the
+// ports folder's settings folder and the folders above it up to the home) a
+// folder that others may write is refused, as SettingsFolder refuses it. The
+// device reached, or empty with *why.
 QString Resolve(const QString &path, QString *why)
 {
     const bool root = ::geteuid() == 0;
-    QStringList todo = QDir::cleanPath(QDir(path).absolutePath()).split('/', Qt::SkipEmptyParts);
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    const QString settingsDir = QFileInfo(QFileInfo(clean).absolutePath()).absolutePath();
+    const qsizetype homeDepth =
+        ConfigurationHomeOf(settingsDir).split('/', Qt::SkipEmptyParts).size();
+    // Each part, and whether it lies in the strict part: a link's target
+    // stands for the link with its last part only.
+    QList<std::pair<QString, bool>> todo;
+    for (const QString &name : clean.split('/', Qt::SkipEmptyParts))
+        todo.append({name, todo.size() + 1 >= homeDepth});
     QString at = QStringLiteral("/");
     int links = 0;
     while (!todo.isEmpty()) {
-        const QString part = todo.takeFirst();
+        const auto [part, strict] = todo.takeFirst();
         if (part == QLatin1String(".."))
             at = QDir::cleanPath(at + QStringLiteral("/.."));
         if (part == QLatin1String(".") || part == QLatin1String(".."))
@@ -89,6 +105,10 @@ QString Resolve(const QString &path, QString *why)
                        .arg(QDir::toNativeSeparators(next), UserName(status.st_uid));
             return {};
         }
+        if (strict && S_ISDIR(status.st_mode) && OthersMayWrite(status)) {
+            *why = OthersMayWriteRefusal(next, status.st_mode);
+            return {};
+        }
         if (!S_ISLNK(status.st_mode)) {
             at = next;
             continue;
@@ -98,7 +118,11 @@ QString Resolve(const QString &path, QString *why)
             *why = qt_error_string(linked.isEmpty() ? errno : ELOOP);
             return {};
         }
-        todo = linked.split('/', Qt::SkipEmptyParts) + todo;
+        const QStringList names = linked.split('/', Qt::SkipEmptyParts);
+        QList<std::pair<QString, bool>> parts;
+        for (const QString &name : names)
+            parts.append({name, strict && parts.size() + 1 == names.size()});
+        todo = parts + todo;
         if (linked.startsWith('/'))
             at = QStringLiteral("/");
     }
@@ -121,17 +145,56 @@ QString PortEntryRefusal(const QString &path)
     return {};
 }
 
-void TellPortEntryLeftOut(const QString &path, const QString &why)
+namespace {
+
+// Says it once per port and reason, not at every refill of the list.
+void TellOnce(const QString &line)
 {
     static QMutex mutex;
-    static QSet<QString> told; // once per entry and reason, not at every refill
+    static QSet<QString> told;
     const QMutexLocker locker(&mutex);
-    const QString key = path + QChar(0) + why;
-    if (told.contains(key))
+    if (told.contains(line))
         return;
-    told.insert(key);
-    qCWarning(lcHost).noquote() << QStringLiteral("ports folder entry \"%1\" left out: %2")
-                                       .arg(QDir::toNativeSeparators(path), why);
+    told.insert(line);
+    qCWarning(lcHost).noquote() << line;
+}
+
+} // namespace
+
+void TellPortEntryLeftOut(const QString &path, const QString &why)
+{
+    TellOnce(QStringLiteral("ports folder entry \"%1\" left out: %2")
+                 .arg(QDir::toNativeSeparators(path), why));
+}
+
+QString TableDeviceRefusal(const QString &device, const QString &portsDir)
+{
+    if (::geteuid() != 0 || portsDir.isEmpty())
+        return {};
+    // While the folder is open, this thread has its owner's rights.
+    const SettingsFolder folder(QFileInfo(QDir::cleanPath(portsDir)).absolutePath(),
+                                SettingsFolder::Missing::Fail);
+    if (folder.refused())
+        return folder.errorString();
+    if (!folder.asOwner() || Trusted(folder.owner()))
+        return {};
+    const QByteArray name = QFile::encodeName(device);
+    struct stat status = {};
+    if (::stat(name.constData(), &status) != 0 && errno == ENOENT)
+        return {}; // nothing there: its open says so
+    if (MayAccess(AT_FDCWD, name.constData(), R_OK | W_OK))
+        return {};
+    const QString owner = UserName(folder.owner());
+    return QStringLiteral("%1, whose settings folder this is, may not open %2, and the program "
+                          "runs as root")
+        .arg(owner, QDir::toNativeSeparators(device));
+}
+
+void TellTableDeviceLeftOut(int portNo, const QString &device, const QString &why)
+{
+    TellOnce(QStringLiteral("serial port COM%1 (%2) left out: %3")
+                 .arg(portNo)
+                 .arg(QDir::toNativeSeparators(device), why));
 }
 
 bool PortEntryUsable(const QString &path)

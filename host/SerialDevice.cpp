@@ -70,7 +70,14 @@ QString SerialDeviceForPort(int portNo, const QString &portsDir)
         if (info.exists() || info.isSymLink())
             return PortEntryUsable(mapped) ? mapped : QString();
     }
-    const QString device = MachinePortsHidden() ? QString() : TableDeviceName(portNo);
-    return device.isEmpty() ? QString() : QStringLiteral("/dev/") + device;
+    const QString name = MachinePortsHidden() ? QString() : TableDeviceName(portNo);
+    if (name.isEmpty())
+        return {};
+    const QString device = QStringLiteral("/dev/") + name;
+    const QString why = TableDeviceRefusal(device, portsDir);
+    if (why.isEmpty())
+        return device;
+    TellTableDeviceLeftOut(portNo, device, why);
+    return {};
 #endif
 }

@@ -9,7 +9,8 @@
 // any serial port there, e.g. ports/COM5 -> /dev/serial/by-id/usb-...; an entry
 // PortEntryUsable refuses gives no port at all), otherwise the
 // fixed table COM1-32 = /dev/ttyS0-31, COM33-64 = /dev/ttyUSB0-31,
-// COM65-96 = /dev/ttyACM0-31. Windows: \\.\COM<N>.
+// COM65-96 = /dev/ttyACM0-31 (run as root for another user's settings folder,
+// only a device that user could open: TableDeviceRefusal). Windows: \\.\COM<N>.
 QString SerialDeviceForPort(int portNo, const QString &portsDir);
 
 // The system device name of table entry N on Linux ("ttyUSB0" for 33), or empty.

@@ -1,5 +1,8 @@
 #include "host/SettingsFolder.h"
 
+#include "host/FileFacts.h"
+#include "host/SettingsLocation.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -53,8 +56,13 @@ QByteArray LinkTarget(int dir, const QByteArray &name)
 } // namespace
 
 SettingsFolder::SettingsFolder(const QString &path, Missing missing)
+    : SettingsFolder(path, missing, ConfigurationHomeOf(QDir::cleanPath(QDir(path).absolutePath())))
 {
-    if (!walk(QDir::cleanPath(QDir(path).absolutePath()), missing) && m_fd >= 0) {
+}
+
+SettingsFolder::SettingsFolder(const QString &path, Missing missing, const QString &strictFrom)
+{
+    if (!walk(QDir::cleanPath(QDir(path).absolutePath()), missing, strictFrom) && m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
     }
@@ -66,9 +74,22 @@ SettingsFolder::~SettingsFolder()
         ::close(m_fd);
 }
 
+// Whether the folder reached so far may be worked in: in the strict part,
+// only when nobody but its owner may write there.
+bool SettingsFolder::allowed(const struct stat &status, bool strict)
+{
+    if (!strict || !OthersMayWrite(status))
+        return true;
+    m_refused = true;
+    m_refusedFolder = m_at;
+    m_refusedMode = status.st_mode;
+    m_error = OthersMayWriteRefusal(m_at, status.st_mode);
+    return false;
+}
+
 // Makes fd the folder reached so far, taking its owner's rights when it is
 // another user's.
-bool SettingsFolder::enter(int fd)
+bool SettingsFolder::enter(int fd, bool strict)
 {
     if (m_fd >= 0)
         ::close(m_fd);
@@ -78,28 +99,59 @@ bool SettingsFolder::enter(int fd)
         m_error = qt_error_string(errno);
         return false;
     }
-    return m_rights.takeFor(status.st_uid, status.st_gid, &m_error);
+    return allowed(status, strict) && m_rights.takeFor(status.st_uid, status.st_gid, &m_error);
 }
 
-bool SettingsFolder::walk(const QString &path, Missing missing)
+bool SettingsFolder::walk(const QString &path, Missing missing, const QString &strictFrom)
 {
     const auto fail = [this](int error) {
         m_error = qt_error_string(error);
         return false;
     };
+    // Each part to walk, and whether it lies in the strict part. A link's
+    // target stands for the link with its last part only: the folders on the
+    // way to it are above, like those above the configuration home.
+    struct Part
+    {
+        QString name;
+        bool strict;
+    };
+    const QString home = QDir::cleanPath(strictFrom);
+    const bool inHome = !strictFrom.isEmpty() &&
+                        (path == home || path.startsWith(home.endsWith(QLatin1Char('/'))
+                                                             ? home
+                                                             : home + QLatin1Char('/')));
+    const qsizetype homeDepth = inHome ? Parts(home).size() : -1;
+    QList<Part> todo;
+    for (const QString &name : Parts(path))
+        todo.append({name, inHome && todo.size() + 1 >= homeDepth});
+    const auto linked = [](const QStringList &names, bool strict) {
+        QList<Part> parts;
+        for (const QString &name : names)
+            parts.append({name, strict && parts.size() + 1 == names.size()});
+        return parts;
+    };
+
+    m_at = QStringLiteral("/");
     const int root = OpenRoot();
-    if (root < 0 || !enter(root))
+    if (root < 0 || !enter(root, homeDepth == 0))
         return root < 0 ? fail(errno) : false;
-    QStringList todo = Parts(path);
     int links = 0;
     while (!todo.isEmpty()) {
-        const QString part = todo.takeFirst();
-        const QByteArray name = QFile::encodeName(part);
-        if (part == QLatin1String("."))
+        const Part part = todo.takeFirst();
+        const QByteArray name = QFile::encodeName(part.name);
+        if (part.name == QLatin1String(".")) {
+            struct stat status = {};
+            if (::fstat(m_fd, &status) != 0)
+                return fail(errno);
+            if (!allowed(status, part.strict))
+                return false;
             continue;
+        }
         const int next = OpenAt(m_fd, name);
         if (next >= 0) {
-            if (!enter(next))
+            m_at = QDir::cleanPath(m_at + QLatin1Char('/') + part.name);
+            if (!enter(next, part.strict))
                 return false;
             continue;
         }
@@ -123,10 +175,11 @@ bool SettingsFolder::walk(const QString &path, Missing missing)
         const QByteArray target = LinkTarget(m_fd, name);
         if (target.isEmpty())
             return fail(errno);
-        todo = Parts(QFile::decodeName(target)) + todo;
+        todo = linked(Parts(QFile::decodeName(target)), part.strict) + todo;
         if (target.startsWith('/')) {
+            m_at = QStringLiteral("/");
             const int top = OpenRoot();
-            if (top < 0 || !enter(top))
+            if (top < 0 || !enter(top, false))
                 return top < 0 ? fail(errno) : false;
         }
     }

@@ -33,6 +33,16 @@ QString JoinPath(const QString &left, const QString &right)
     return l + QLatin1Char('/') + r;
 }
 
+QString ConfigurationHomeOf(const QString &dir)
+{
+    QString home = QDir::cleanPath(dir);
+    for (const QLatin1String part : {QLatin1String("/Zorvex"), QLatin1String("/Tarvelle")}) {
+        if (home.endsWith(part))
+            home.chop(part.size());
+    }
+    return home.isEmpty() ? QStringLiteral("/") : home;
+}
+
 QString SettingsDirectory(const QString &base)
 {
 #ifdef Q_OS_WIN
@@ -46,7 +56,10 @@ QString SettingsDirectory(const QString &base)
     };
     const QString full =
         JoinPath(JoinPath(base, QStringLiteral("Tarvelle")), QStringLiteral("Zorvex"));
-    if (usable(full))
+    // A folder that others may write is not a reason to look elsewhere: the
+    // settings stay where they belong, and each use of them says why not.
+    const SettingsFolder folder(full, SettingsFolder::Missing::Make);
+    if (folder.isOpen() || folder.refused())
         return full;
     const QString shorter = JoinPath(base, QStringLiteral("Zorvex"));
     if (usable(shorter))

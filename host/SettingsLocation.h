@@ -11,6 +11,10 @@ QString UserConfigBase();
 // can be created with all its parents.
 QString SettingsDirectory(const QString &base);
 
+// The configuration home a settings folder lies in: dir without its trailing
+// Zorvex, then Tarvelle, as SettingsDirectory adds them.
+QString ConfigurationHomeOf(const QString &dir);
+
 // Joins two path parts with exactly one separator between them.
 QString JoinPath(const QString &left, const QString &right);
 

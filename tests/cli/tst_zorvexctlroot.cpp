@@ -8,7 +8,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QJsonDocument>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +19,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
@@ -108,6 +112,45 @@ bool Link(const QString &target, const QString &link)
     return QFile::link(target, link) && Chown(link, kUser, kGroup);
 }
 
+bool Chmod(const QString &path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+bool HardLink(const QString &target, const QString &link)
+{
+    return ::link(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
+}
+
+QString UserNameOf(uid_t user)
+{
+    const passwd *entry = ::getpwuid(user);
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(user);
+}
+
+// A device of the machine's port table (COM1-96) that exists and that the
+// folder's owner may not open, looked at without opening it: its COM number
+// and path, or 0.
+std::pair<int, QString> TableDeviceOnlyForOthers()
+{
+    const std::pair<const char *, int> ranges[] = {{"ttyS", 1}, {"ttyUSB", 33}, {"ttyACM", 65}};
+    for (const auto &[prefix, first] : ranges) {
+        for (int i = 0; i < 32; ++i) {
+            const QString device = QStringLiteral("/dev/%1%2").arg(QLatin1String(prefix)).arg(i);
+            struct stat status = {};
+            if (::stat(QFile::encodeName(device).constData(), &status) != 0 ||
+                !S_ISCHR(status.st_mode))
+                continue;
+            const mode_t rw = status.st_uid == kUser    ? 0600
+                              : status.st_gid == kGroup ? 0060
+                                                        : 0006;
+            if ((status.st_mode & rw) != rw)
+                return {first + i, device};
+        }
+    }
+    return {0, {}};
+}
+
 // Swaps what name is, again and again until told to stop, as the folder's
 // owner would while root works there: a rename puts each next thing in place.
 class Swapper
@@ -156,6 +199,13 @@ private Q_SLOTS:
     void ownFolderStillWorks();
     void plantedLockFile_data();
     void plantedLockFile();
+    void othersMayWriteRefused_data();
+    void othersMayWriteRefused();
+    void reportNeverFollowsLinks_data();
+    void reportNeverFollowsLinks();
+    void doctorLooksAsOwner_data();
+    void doctorLooksAsOwner();
+    void tablePortAsOwner();
 
 private:
     bool prepareOutside();
@@ -163,6 +213,7 @@ private:
     std::unique_ptr<Swapper> swapper(const QString &attack);
     CtlResult runAttack(const QString &attack);
     void checkFolderHoldsNothingOfRoots();
+    QJsonObject doctorCheck(const QStringList &arguments, const QString &id);
 
     std::unique_ptr<TempConfig> m_config;
     std::unique_ptr<QTemporaryDir> m_outside; // root's own: must stay as it is
@@ -423,6 +474,213 @@ void TestZorvexctlRoot::plantedLockFile()
     QCOMPARE(::lstat(lockName.constData(), &status), 0); // left as it was, for the user to see
     QCOMPARE(planted == "fifo" ? S_ISFIFO(status.st_mode) : S_ISLNK(status.st_mode), true);
     QCOMPARE(ReadAll(m_outside->path() + "/secret"), kSecret);
+}
+
+void TestZorvexctlRoot::othersMayWriteRefused_data()
+{
+    QTest::addColumn<QString>("folder"); // under the configuration home, made others' to write
+    QTest::addColumn<int>("mode");
+
+    // Nobody's files named Tarvelle and Zorvex leave the home itself as the
+    // settings folder, where root would work as in its own.
+    QTest::newRow("configuration home everyone may write, sticky") << "" << 01777;
+    QTest::newRow("Tarvelle everyone may write") << "Tarvelle" << 0777;
+    QTest::newRow("Zorvex everyone may write, sticky") << "Tarvelle/Zorvex" << 01777;
+    QTest::newRow("ports everyone may write") << "Tarvelle/Zorvex/ports" << 0777;
+}
+
+// From the configuration home down, a folder of root's that others may write
+// is not root's own: refused in one line that names it, before anything in
+// it is opened. (Sticky /tmp above the home is no reason: every row here
+// lives there, as ownFolderStillWorks shows.)
+void TestZorvexctlRoot::othersMayWriteRefused()
+{
+    QFETCH(QString, folder);
+    QFETCH(int, mode);
+    const QString base = m_config->path();
+    const QString open = QDir::cleanPath(base + '/' + folder);
+    const bool ports = folder.endsWith("ports");
+    const QString settings = folder.isEmpty() ? base : base + "/Tarvelle/Zorvex";
+    if (folder.isEmpty()) {
+        for (const QString name : {"Tarvelle", "Zorvex", "Zorva.ini"})
+            QVERIFY(WriteAll(base + '/' + name, "[Lab]\nComPort=5\n") &&
+                    Chown(base + '/' + name, kUser, kGroup));
+    } else {
+        QVERIFY(QDir().mkpath(open) && QDir().mkpath(settings));
+        QVERIFY(WriteAll(settings + "/Zorva.ini", "[Lab]\nComPort=5\n"));
+    }
+    QVERIFY(Chmod(open, mode_t(mode)));
+    // What root must not touch: a lock file that is root's secret under
+    // another name (planted by root here; the folder's mode lets others).
+    if (!ports)
+        QVERIFY(HardLink(m_outside->path() + "/secret", settings + "/Zorva.ini.busy"));
+    const QStringList before = Snapshot(m_outside->path());
+
+    CtlResult result;
+    if (ports) {
+        QVERIFY(m_sim->startSerial(open, kCom));
+        m_sim->setActiveInterface(ControllerSim::Interface::Serial);
+        result = RunCtl({"--network", "Lab", "test-com", QString::number(kCom)});
+        QVERIFY2(result.exitCode != 0, result.err.constData());
+    } else {
+        result = RunCtl({"--network", "Lab", "test-wifi", "--host", "127.0.0.1", "--port",
+                         QString::number(m_sim->tcpPort())});
+        QVERIFY2(result.exitCode == 4, qPrintable(QString::number(result.exitCode) + ' ' +
+                                                  result.out + result.err));
+    }
+    const QByteArray why =
+        QByteArray("others may write in the folder ") + QFile::encodeName(open) + " (mode ";
+    QVERIFY2(result.err.count(why) == 1, result.err.constData());
+    QCOMPARE(result.err.count('\n'), 1);
+    QCOMPARE(Snapshot(m_outside->path()), before);
+    if (!ports)
+        QCOMPARE(ReadAll(settings + "/Zorva.ini"), QByteArray("[Lab]\nComPort=5\n"));
+}
+
+void TestZorvexctlRoot::reportNeverFollowsLinks_data()
+{
+    QTest::addColumn<uid_t>("owner"); // of the report's folder
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("the user's folder") << kUser << 0755 << true;
+    QTest::newRow("a shared sticky folder of root's") << uid_t(0) << 01777 << true;
+    QTest::newRow("a folder of root's everyone may write") << uid_t(0) << 0777 << false;
+}
+
+// doctor --report as root, where the report's name is the folder owner's link
+// to a root-only file: the link is replaced, never followed; in the user's
+// folder the report is theirs; where anyone may write and nobody's rights
+// are the folder's, refused.
+void TestZorvexctlRoot::reportNeverFollowsLinks()
+{
+    QFETCH(uid_t, owner);
+    QFETCH(int, mode);
+    QFETCH(bool, written);
+    const QString dir = m_config->path() + "/reports";
+    const QString report = dir + "/report.txt";
+    QVERIFY(QDir().mkpath(dir));
+    QVERIFY(Chown(dir, owner, owner) && Chmod(dir, mode_t(mode)));
+    QVERIFY(Link(m_outside->path() + "/secret", report));
+    const QStringList before = Snapshot(m_outside->path());
+
+    const QByteArray bus = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + QFile::encodeName(dir) + "/no-bus");
+    const auto restore = qScopeGuard([&bus] { qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus); });
+    const CtlResult result = RunCtl({"--network", "Lab", "doctor", "--report", report});
+
+    QCOMPARE(Snapshot(m_outside->path()), before);
+    struct stat status = {};
+    QCOMPARE(::lstat(QFile::encodeName(report).constData(), &status), 0);
+    if (!written) {
+        QVERIFY2(result.exitCode == 4, result.err.constData());
+        const QByteArray why = "others may write in the folder " + QFile::encodeName(dir);
+        QVERIFY2(result.err.contains(why), result.err.constData());
+        QVERIFY(S_ISLNK(status.st_mode));
+        return;
+    }
+    QVERIFY2(result.exitCode == 0 || result.exitCode == 1, result.err.constData());
+    QVERIFY(S_ISREG(status.st_mode));
+    QCOMPARE(status.st_uid, owner);
+    QVERIFY(ReadAll(report).contains("Checks:\n"));
+}
+
+// One check of zorvexctl --json doctor, run as root.
+QJsonObject TestZorvexctlRoot::doctorCheck(const QStringList &arguments, const QString &id)
+{
+    const QByteArray bus = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + QFile::encodeName(m_config->path()) +
+                                           "/no-bus");
+    const CtlResult result = RunCtl(QStringList{"--json"} + arguments + QStringList{"doctor"});
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus);
+    for (const QJsonValue value : result.json().value("checks").toArray()) {
+        if (value.toObject().value("id").toString() == id)
+            return value.toObject();
+    }
+    return {};
+}
+
+void TestZorvexctlRoot::doctorLooksAsOwner_data()
+{
+    QTest::addColumn<QString>("attack");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("found"); // in the check's finding
+
+    QTest::newRow("Zorva.ini links into a folder only root may enter")
+        << "hidden" << "settings.file" << "cannot be looked at: Permission denied";
+    QTest::newRow("Zorva.ini links to a root-only file")
+        << "secret" << "settings.file" << "is not readable and writable for " + UserNameOf(kUser);
+    QTest::newRow("Zorva.ini.busy is a root-only file under another name")
+        << "hardlink" << "settings.busy" << "cannot be opened: Permission denied";
+}
+
+// The doctor, run as root on another user's folder, looks at it with that
+// user's rights, as the settings work does: its report tells nothing of
+// root's files that the user could not find out, and says why the program
+// could not use them.
+void TestZorvexctlRoot::doctorLooksAsOwner()
+{
+    QFETCH(QString, attack);
+    QFETCH(QString, id);
+    QFETCH(QString, found);
+    const QString dir = m_config->path() + "/Tarvelle/Zorvex";
+    const QString outside = m_outside->path();
+    QVERIFY(plant("none"));
+    if (attack == "hidden") {
+        QVERIFY(Chmod(outside + "/rootonly", 0700));
+        QVERIFY(Link(outside + "/rootonly/Zorva.ini", dir + "/Zorva.ini"));
+    } else if (attack == "secret") {
+        QVERIFY(Link(outside + "/secret", dir + "/Zorva.ini"));
+    } else {
+        QVERIFY(HardLink(outside + "/secret", dir + "/Zorva.ini.busy"));
+    }
+    const QStringList before = Snapshot(outside);
+
+    const QJsonObject check = doctorCheck({"--network", "Lab"}, id);
+    const QByteArray shown = QJsonDocument(check).toJson(QJsonDocument::Compact);
+    QVERIFY2(!check.value("ok").toBool(true), shown.constData());
+    QVERIFY2(check.value("found").toString().contains(found), shown.constData());
+    QCOMPARE(Snapshot(outside), before);
+}
+
+// With no ports folder entry, a record's port of the machine's table is
+// opened by root for another user's folder only if that user could open it:
+// here they cannot, so it is left out with the reason, before any open. (The
+// device guard records any open; without it a fault here would reach the
+// machine's device, so the row runs only under the guard.)
+void TestZorvexctlRoot::tablePortAsOwner()
+{
+    if (!qEnvironmentVariable("LD_PRELOAD").contains("deviceguard"))
+        QSKIP("runs only under the device guard");
+    const auto [number, device] = TableDeviceOnlyForOthers();
+    if (number == 0)
+        QSKIP("this machine has no table device that the folder's owner may not open");
+    const QString dir = m_config->path() + "/Tarvelle/Zorvex";
+    QVERIFY(plant("none"));
+    QVERIFY(WriteAll(dir + "/Zorva.ini", QStringLiteral("[Lab]\nComPort=%1\n").arg(number).toLatin1()));
+    QVERIFY(Chown(dir + "/Zorva.ini", kUser, kGroup));
+    const QString opens = m_outside->path() + "/device-opens.log";
+    const QByteArray hidden = qgetenv("ZORVEX_PORTS_FOLDER_ONLY");
+    const QByteArray log = qgetenv("ZORVEX_DEVICE_OPENS");
+    qunsetenv("ZORVEX_PORTS_FOLDER_ONLY");
+    qputenv("ZORVEX_DEVICE_OPENS", QFile::encodeName(opens));
+    const auto restore = qScopeGuard([&] {
+        qputenv("ZORVEX_PORTS_FOLDER_ONLY", hidden);
+        qputenv("ZORVEX_DEVICE_OPENS", log);
+    });
+
+    const CtlResult result = RunCtl({"--network", "Lab", "test-com"});
+
+    const QByteArray why =
+        QStringLiteral("serial port COM%1 (%2) left out: %3, whose settings folder this is, may "
+                       "not open %2, and the program runs as root")
+            .arg(number)
+            .arg(device, UserNameOf(kUser))
+            .toLocal8Bit();
+    QVERIFY2(result.err.count(why) == 1, result.err.constData());
+    QVERIFY2(!result.err.contains(" opened /dev/"), result.err.constData());
+    QVERIFY2(!QFileInfo::exists(opens), ReadAll(opens).constData());
+    QVERIFY(result.exitCode != 0);
 }
 
 QTEST_GUILESS_MAIN(TestZorvexctlRoot)

@@ -8,9 +8,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
-#include <QJsonDocument>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -141,9 +141,7 @@ std::pair<int, QString> TableDeviceOnlyForOthers()
             if (::stat(QFile::encodeName(device).constData(), &status) != 0 ||
                 !S_ISCHR(status.st_mode))
                 continue;
-            const mode_t rw = status.st_uid == kUser    ? 0600
-                              : status.st_gid == kGroup ? 0060
-                                                        : 0006;
+            const mode_t rw = status.st_uid == kUser ? 0600 : status.st_gid == kGroup ? 0060 : 0006;
             if ((status.st_mode & rw) != rw)
                 return {first + i, device};
         }
@@ -463,8 +461,8 @@ void TestZorvexctlRoot::othersMayWriteRefused()
     } else {
         result = RunCtl({"--network", "Lab", "test-wifi", "--host", "127.0.0.1", "--port",
                          QString::number(m_sim->tcpPort())});
-        QVERIFY2(result.exitCode == 4, qPrintable(QString::number(result.exitCode) + ' ' +
-                                                  result.out + result.err));
+        QVERIFY2(result.exitCode == 4,
+                 qPrintable(QString::number(result.exitCode) + ' ' + result.out + result.err));
     }
     const QByteArray why =
         QByteArray("others may write in the folder ") + QFile::encodeName(open) + " (mode ";
@@ -527,8 +525,8 @@ void TestZorvexctlRoot::reportNeverFollowsLinks()
 QJsonObject TestZorvexctlRoot::doctorCheck(const QStringList &arguments, const QString &id)
 {
     const QByteArray bus = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + QFile::encodeName(m_config->path()) +
-                                           "/no-bus");
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS",
+            "unix:path=" + QFile::encodeName(m_config->path()) + "/no-bus");
     const CtlResult result = RunCtl(QStringList{"--json"} + arguments + QStringList{"doctor"});
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus);
     for (const QJsonValue value : result.json().value("checks").toArray()) {
@@ -545,11 +543,17 @@ void TestZorvexctlRoot::doctorLooksAsOwner_data()
     QTest::addColumn<QString>("found"); // in the check's finding
 
     QTest::newRow("Zorva.ini links into a folder only root may enter")
-        << "hidden" << "settings.file" << "cannot be looked at: Permission denied";
+        << "hidden"
+        << "settings.file"
+        << "cannot be looked at: Permission denied";
     QTest::newRow("Zorva.ini links to a root-only file")
-        << "secret" << "settings.file" << "is not readable and writable for " + UserNameOf(kUser);
+        << "secret"
+        << "settings.file"
+        << "is not readable and writable for " + UserNameOf(kUser);
     QTest::newRow("Zorva.ini.busy is a root-only file under another name")
-        << "hardlink" << "settings.busy" << "cannot be opened: Permission denied";
+        << "hardlink"
+        << "settings.busy"
+        << "cannot be opened: Permission denied";
 }
 
 // The doctor, run as root on another user's folder, looks at it with that
@@ -595,7 +599,8 @@ void TestZorvexctlRoot::tablePortAsOwner()
         QSKIP("this machine has no table device that the folder's owner may not open");
     const QString dir = m_config->path() + "/Tarvelle/Zorvex";
     QVERIFY(plant("none"));
-    QVERIFY(WriteAll(dir + "/Zorva.ini", QStringLiteral("[Lab]\nComPort=%1\n").arg(number).toLatin1()));
+    QVERIFY(
+        WriteAll(dir + "/Zorva.ini", QStringLiteral("[Lab]\nComPort=%1\n").arg(number).toLatin1()));
     QVERIFY(Chown(dir + "/Zorva.ini", kUser, kGroup));
     const QString opens = m_outside->path() + "/device-opens.log";
     const QByteArray hidden = qgetenv("ZORVEX_PORTS_FOLDER_ONLY");

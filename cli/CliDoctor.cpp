@@ -14,7 +14,9 @@
 
 #include <cstdio>
 #include <cstring>
+#ifdef Q_OS_UNIX
 #include <langinfo.h>
+#endif
 
 namespace {
 
@@ -23,8 +25,13 @@ constexpr int kReportNotWritten = 4;
 
 bool TerminalShowsUnicode()
 {
+#ifdef Q_OS_UNIX
     const char *codeset = ::nl_langinfo(CODESET);
     return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+#else
+    // Lines go out in the ANSI code page, which has no check marks.
+    return false;
+#endif
 }
 
 void PrintJson(const DoctorChecks &checks, bool allPassed)

@@ -4,11 +4,13 @@
 
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <iterator>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -17,9 +19,31 @@ namespace {
 // program's own thread.
 int g_writeEnd = -1;
 
-void onSignal(int)
+// When the oldest request the program's thread has not yet taken in arrived
+// (monotonic milliseconds), or 0.
+std::atomic<long long> g_unheardSince{0};
+static_assert(std::atomic<long long>::is_always_lock_free, "used in a signal handler");
+
+// A request not taken in for this long means the program's thread is stuck:
+// the next one ends the program as the signal would have without a handler.
+constexpr long long kStuckMs = 2000;
+
+long long NowMs()
+{
+    timespec now = {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+void onSignal(int number)
 {
     const int savedErrno = errno;
+    const long long now = NowMs();
+    long long unheard = 0;
+    if (!g_unheardSince.compare_exchange_strong(unheard, now) && now - unheard >= kStuckMs) {
+        ::signal(number, SIG_DFL);
+        ::raise(number);
+    }
     const char byte = 1;
     if (g_writeEnd >= 0) {
         [[maybe_unused]] const auto n = ::write(g_writeEnd, &byte, 1);
@@ -54,6 +78,7 @@ EndRequests::EndRequests(QObject *parent) : QObject(parent), m_impl(std::make_un
         char buffer[64];
         while (::read(m_impl->fds[0], buffer, sizeof buffer) > 0) {
         }
+        g_unheardSince = 0;
         qCInfo(lcHost) << "asked to end by a termination signal";
         Q_EMIT requested();
     });

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "host/DoctorCheck.h"
+#include "host/AddressCheck.h"
 
 #include <QByteArray>
 
-// The remembered controller address: a Host and Port the program can use,
-// and a Host on the network the computer's Wi-Fi is connected to rather than
-// behind a default route somewhere else. Sends nothing.
-
-DoctorCheck CheckAddress(const QString &host, const QString &portText);
+// The remembered controller address on Linux: a Host on the network the
+// computer's Wi-Fi is connected to rather than behind a default route
+// somewhere else. Sends nothing.
 
 // routes is the kernel's IPv4 routing table as /proc/net/route gives it;
 // wifiInterface the connected Wi-Fi device ("wlan0"), empty when none.

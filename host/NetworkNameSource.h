@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/NetworkNameReading.h"
+
 #include <QString>
 
 // The name (SSID) of the Wi-Fi network the PC is connected to, or the empty
@@ -11,6 +13,15 @@ class NetworkNameSource
 public:
     virtual ~NetworkNameSource() = default;
     virtual QString GetNetworkSSID() = 0;
+
+    // The name, or why there is none where the system can tell. By default
+    // an empty name is left unexplained.
+    virtual NetworkNameReading readNetworkName()
+    {
+        NetworkNameReading reading;
+        reading.ssid = GetNetworkSSID();
+        return reading;
+    }
 
     // Starts asking now, for a caller that has other work to do first: the
     // next GetNetworkSSID takes this answer (waiting for it when it is not

@@ -1,6 +1,7 @@
 #include "host/SerialChecks.h"
 
 #include "host/FileFacts.h"
+#include "host/SerialLockFiles.h"
 
 #include <QDBusMessage>
 #include <QDBusReply>
@@ -100,21 +101,17 @@ DoctorCheck NoAccess(const QString &id, const QString &name, const QString &devi
                       .arg(group, me));
 }
 
-// A live process's serial-port lock file ("LCK..name" as the serial library
-// names it, in the folders it tries), for the device under either of its names.
+// A live process's serial-port lock file, for the device under either of its
+// names. Each is read without waiting on it or following a link (the folders
+// are everyone's).
 QString LockFileHolder(const QStringList &devices)
 {
-    static const char *const folders[] = {"/var/lock",         "/etc/locks", "/var/spool/locks",
-                                          "/var/spool/uucp",   "/tmp",       "/var/tmp",
-                                          "/var/lock/lockdev", "/run/lock"};
     for (const QString &device : devices) {
-        QString name = device.startsWith(QLatin1String("/dev/")) ? device.mid(5) : device;
-        name.replace(QLatin1Char('/'), QLatin1Char('_'));
-        for (const char *folder : folders) {
-            QFile lock(QString::fromLatin1(folder) + QStringLiteral("/LCK..") + name);
-            if (!lock.open(QIODevice::ReadOnly))
+        for (const QString &path : SerialLockFilePaths(device)) {
+            const SerialLockFile lock = LookAtLockFile(path);
+            if (lock.state != SerialLockFile::State::Regular)
                 continue;
-            const QByteArray pid = lock.readLine(32).trimmed();
+            const QByteArray pid = lock.head.trimmed();
             bool number = false;
             if (pid.toInt(&number) != ::getpid() && number &&
                 QFileInfo::exists(QStringLiteral("/proc/") + QString::fromLatin1(pid)))
@@ -154,6 +151,14 @@ DoctorCheck CheckHolder(const QString &id, const QString &device, const QString 
 {
     const QString remedy = QStringLiteral("close that program: a serial port serves one program "
                                           "at a time");
+    for (const QString &name : {device, canonical}) {
+        const PlantedLockFile planted = FindPlantedLockFile(name);
+        if (planted.found())
+            return Failed(
+                id,
+                QStringLiteral("%1 cannot be opened: %2").arg(Native(canonical), planted.line()),
+                planted.remedy());
+    }
     const QString locker = LockFileHolder({device, canonical});
     if (!locker.isEmpty())
         return Failed(id, QStringLiteral("%1 is in use by %2").arg(Native(canonical), locker),

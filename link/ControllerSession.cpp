@@ -2,6 +2,7 @@
 
 #include "host/SerialDevice.h"
 #include "link/SerialExchange.h"
+#include "link/SerialOpenNote.h"
 #include "link/TcpExchange.h"
 #include "link/UdpExchange.h"
 
@@ -22,17 +23,23 @@ SerialExchange ControllerSession::serial()
         *VaCom, [dir = m_portsDir](int n) { return SerialDeviceForPort(n, dir); }, m_stop);
 }
 
+void ControllerSession::noteOpenFailures(SerialExchange &exchange)
+{
+    exchange.setOpenNotes(&m_linkNotes);
+    exchange.setMissingPortNote([dir = m_portsDir](int n) { return PortMissingNote(n, dir); });
+}
+
 QString ControllerSession::SerialString(int ComPortNo, const QString &CmdStr, int Count)
 {
     SerialExchange exchange = serial();
-    exchange.setOpenNotes(&m_linkNotes);
+    noteOpenFailures(exchange);
     return exchange.SerialString(ComPortNo, CmdStr, Count);
 }
 
 bool ControllerSession::IsSerialActive(int ComPortNo)
 {
     SerialExchange exchange = serial();
-    exchange.setOpenNotes(&m_linkNotes);
+    noteOpenFailures(exchange);
     return exchange.IsSerialActive(ComPortNo);
 }
 

@@ -44,6 +44,8 @@ public:
 
 private:
     SerialExchange serial();
+    // The exchange tells the link notes why a port would not open.
+    void noteOpenFailures(SerialExchange &exchange);
     // A network exchange's result; when it found nobody, the link notes also
     // say why the address cannot be the controller's, if this computer knows.
     template <typename Result> Result noteAddress(Result result)

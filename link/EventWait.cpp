@@ -15,6 +15,11 @@ EventWait::EventWait(const StopFlag *stop) : m_stop(stop)
         QObject::connect(m_stop, &StopFlag::raised, &m_loop, &QEventLoop::quit);
 }
 
+void EventWait::wakeFromAnyThread()
+{
+    QMetaObject::invokeMethod(&m_loop, &QEventLoop::quit, Qt::QueuedConnection);
+}
+
 bool EventWait::until(int ms, const std::function<bool()> &ready)
 {
     const QDeadlineTimer deadline(qMax(ms, 0), Qt::PreciseTimer);

@@ -23,6 +23,9 @@ public:
         QObject::connect(sender, signal, &m_loop, &QEventLoop::quit);
     }
 
+    // Has ready() checked again; safe from any thread while the wait exists.
+    void wakeFromAnyThread();
+
     // True as soon as ready() holds (it is checked first, then after every
     // wake-up); false when ms milliseconds pass or stop is raised before that.
     bool until(int ms, const std::function<bool()> &ready);

@@ -43,15 +43,31 @@ void SerialExchange::closePort()
     DelayMs(SerialClosePauseMs, m_stop);
 }
 
-// Why the port would not open, once each, for whoever asked to be told.
-void SerialExchange::noteOpenFailure(const QString &device)
+void SerialExchange::note(const QString &line)
 {
-    qCDebug(lcLink) << "serial: cannot open" << device << m_port.errorString();
-    if (!m_openNotes)
+    if (m_openNotes && !m_openNotes->contains(line))
+        m_openNotes->append(line);
+}
+
+// Why the port would not open, once each, for whoever asked to be told. A
+// port that is not there is named with those that are.
+void SerialExchange::noteOpenFailure(int ComPortNo, const QString &device)
+{
+    const SerialOpenError error = device.isEmpty() ? SerialOpenError::NotFound : m_port.openError();
+    if (device.isEmpty())
+        qCDebug(lcLink) << "serial: no device for port" << ComPortNo;
+    else
+        qCDebug(lcLink) << "serial: cannot open" << device << m_port.errorString();
+    if (!m_openNotes || isStopped(m_stop))
         return;
-    for (const QString &note : SerialOpenNotes(device, m_port.openError())) {
-        if (!m_openNotes->contains(note))
-            m_openNotes->append(note);
+    if (!device.isEmpty()) {
+        for (const QString &line : SerialOpenNotes(device, error))
+            note(line);
+    }
+    if (error == SerialOpenError::NotFound && m_missingNote) {
+        const QString missing = m_missingNote(ComPortNo);
+        if (!missing.isEmpty())
+            note(missing);
     }
 }
 
@@ -64,7 +80,7 @@ QString SerialExchange::send(const QString &CmdStr, int Count)
         return {};
     const QString device = m_deviceForPort ? m_deviceForPort(ComPortNo) : QString();
     if (device.isEmpty()) {
-        qCDebug(lcLink) << "serial: no device for port" << ComPortNo;
+        noteOpenFailure(ComPortNo, device);
         return {};
     }
 
@@ -75,8 +91,8 @@ QString SerialExchange::send(const QString &CmdStr, int Count)
         QObject::connect(m_stop, &StopFlag::raised, &abort, &StopFlag::raise);
     QObject::connect(&m_port, &SerialPortDevice::deviceLost, &abort, &StopFlag::raise);
 
-    if (!m_port.open(SystemDeviceName(device))) {
-        noteOpenFailure(device);
+    if (!m_port.open(SystemDeviceName(device), m_stop)) {
+        noteOpenFailure(ComPortNo, device);
         return {};
     }
 

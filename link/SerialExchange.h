@@ -23,6 +23,12 @@ public:
     // Where to add a line saying why a device could not be opened, when the user
     // can do something about it (see SerialOpenNote); each line once.
     void setOpenNotes(QStringList *notes) { m_openNotes = notes; }
+    // The line for a port this computer does not have (empty: none), see
+    // PortMissingNote.
+    void setMissingPortNote(std::function<QString(int)> missingNote)
+    {
+        m_missingNote = std::move(missingNote);
+    }
 
     // The port the next exchanges use.
     void setPortNumber(int ComPortNo) { m_portNo = ComPortNo; }
@@ -44,10 +50,12 @@ public:
 
 private:
     void closePort();
-    void noteOpenFailure(const QString &device);
+    void noteOpenFailure(int ComPortNo, const QString &device);
+    void note(const QString &line);
 
     SerialPortDevice &m_port;
     std::function<QString(int)> m_deviceForPort;
     int m_portNo = 0;
     QStringList *m_openNotes = nullptr;
+    std::function<QString(int)> m_missingNote;
 };

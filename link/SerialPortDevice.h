@@ -12,8 +12,10 @@ class StopFlag;
 enum class SerialOpenError
 {
     None,
-    Refused,  // no permission, or another program holds the device
-    NotFound, // no such device
+    Refused,          // no permission, or another program holds the device
+    NotFound,         // no such device
+    LockFileNotAFile, // its lock file is a named pipe, a link...: planted, not a lock
+    TimedOut,         // the open did not return within SerialOpenBoundMs
     Other,
 };
 
@@ -28,8 +30,12 @@ public:
     using QObject::QObject;
 
     // Opens the device for this program alone. A device that refuses the modem
-    // lines (a pseudo-terminal) still opens.
-    virtual bool open(const QString &device) = 0;
+    // lines (a pseudo-terminal) still opens. The open runs on a thread of its
+    // own while the caller's event loop keeps running, for at most
+    // SerialOpenBoundMs or until stop is raised: a device that does not answer
+    // fails it (TimedOut) and is left to its thread, which closes it if the
+    // open ever returns.
+    virtual bool open(const QString &device, const StopFlag *stop) = 0;
     virtual bool isOpen() const = 0;
     virtual void close() = 0;
     // Why the last open failed, and the system's words for the last error.

@@ -1,7 +1,9 @@
 #include "link/SerialPortDevice.h"
 
+#include "link/EventWait.h"
 #include "link/LinkLimits.h"
 #include "link/StopFlag.h"
+#include "win32/CommOpenAttempt.h"
 #include "win32/SerialCommPort.h"
 
 #include <QTimer>
@@ -20,6 +22,8 @@ SerialOpenError OpenErrorOf(win32::CommOpenError error)
         return SerialOpenError::Refused;
     case win32::CommOpenError::NotFound:
         return SerialOpenError::NotFound;
+    case win32::CommOpenError::TimedOut:
+        return SerialOpenError::TimedOut;
     case win32::CommOpenError::Other:
         break;
     }
@@ -42,12 +46,34 @@ public:
     }
     ~WindowsSerialPortDevice() override { close(); }
 
-    bool open(const QString &device) override
+    bool open(const QString &device, const StopFlag *stop) override
     {
         close();
-        const win32::CommOpened opened =
-            win32::OpenCommPort(device.toStdWString(), SerialWriteTimeoutMs);
+        // A port whose last open never returned is not asked again while that
+        // open still waits: it would only wait beside it.
+        if (m_stalled && m_stalledDevice == device && !m_stalled->ended()) {
+            m_openError = SerialOpenError::TimedOut;
+            m_errorString = QStringLiteral("%1 has still not opened").arg(device);
+            return false;
+        }
+        m_stalled.reset();
+        // The open runs on a thread of its own (a Bluetooth link may keep it for
+        // many seconds) while this thread's events keep flowing.
+        EventWait wait(stop);
+        auto attempt = std::make_unique<win32::CommOpenAttempt>(
+            m_opener, device.toStdWString(), [&wait] { wait.wakeFromAnyThread(); });
+        wait.until(SerialOpenBoundMs, [&attempt] { return attempt->ended(); });
+        const win32::CommOpened opened = attempt->take(); // no wake-up after this
         m_openError = OpenErrorOf(opened.error);
+        if (opened.error == win32::CommOpenError::TimedOut) {
+            m_stalled = std::move(attempt);
+            m_stalledDevice = device;
+            m_errorString =
+                QStringLiteral("%1 did not open within %2 ms").arg(device).arg(SerialOpenBoundMs);
+            if (isStopped(stop))
+                m_openError = SerialOpenError::Other;
+            return false;
+        }
         if (!opened.handle) {
             m_errorString = QStringLiteral("Cannot open %1 (system error %2)")
                                 .arg(device)
@@ -92,6 +118,9 @@ private:
         Q_EMIT deviceLost();
     }
 
+    std::shared_ptr<win32::CommOpener> m_opener = win32::SystemCommOpener(SerialWriteTimeoutMs);
+    std::unique_ptr<win32::CommOpenAttempt> m_stalled; // the last open given up
+    QString m_stalledDevice;
     win32::CommHandle m_handle = nullptr;
     SerialOpenError m_openError = SerialOpenError::None;
     QString m_errorString;

@@ -1,66 +1,18 @@
 #include "ops/ComputerCheck.h"
 
-#include "host/ComPortNumber.h"
-#include "host/IniFileStore.h"
-#include "host/NetworkChecks.h"
-#include "host/NetworkNameLinux.h"
+#include "host/AddressCheck.h"
+#include "host/Defaults.h"
 #include "host/NetworkRecord.h"
 #include "host/OperationLock.h"
-#include "host/PortListSource.h"
-#include "host/SerialChecks.h"
-#include "host/SerialDevice.h"
-#include "host/SettingsChecks.h"
-#include "host/SsidText.h"
 #include "host/SystemSources.h"
 #include "link/ControllerSession.h"
 #include "link/StopFlag.h"
+#include "ops/ComputerCheckHere.h"
 #include "ops/ControllerSearch.h"
 
-#include <QDBusConnection>
-#include <QDir>
-#include <QFileInfo>
-
 #include <algorithm>
-#include <set>
 
 namespace {
-
-DoctorChecks WifiChecks(const NetworkManagerName::Status &wifi)
-{
-    const QString noName = QStringLiteral("or give a network's name with --network NAME to use "
-                                          "its record");
-    DoctorChecks checks;
-    checks << (wifi.bus
-                   ? Passed(QStringLiteral("wifi.bus"), QStringLiteral("the system bus answers"))
-                   : Failed(QStringLiteral("wifi.bus"),
-                            QStringLiteral("the system bus cannot be reached"),
-                            QStringLiteral("start it (\"sudo systemctl start dbus\"), ") + noName));
-    if (!wifi.bus)
-        return checks;
-    checks << (wifi.manager
-                   ? Passed(QStringLiteral("wifi.networkmanager"),
-                            QStringLiteral("NetworkManager answers"))
-                   : Failed(QStringLiteral("wifi.networkmanager"),
-                            QStringLiteral("NetworkManager does not answer on the system bus"),
-                            QStringLiteral("start it (\"sudo systemctl start NetworkManager\"), ") +
-                                noName));
-    if (!wifi.manager)
-        return checks;
-    const QString id = QStringLiteral("wifi.connected");
-
-    if (!wifi.wifiDevice)
-        checks << Failed(id, QStringLiteral("this computer has no Wi-Fi device"),
-                         QStringLiteral("use a Wi-Fi adapter to reach the controller's network, ") +
-                             noName);
-    else if (!wifi.connected)
-        checks << Failed(id,
-                         QStringLiteral("the Wi-Fi device %1 is not connected").arg(wifi.interface),
-                         QStringLiteral("connect to your Wi-Fi network or the controller's own"));
-    else
-        checks << Passed(id, QStringLiteral("connected to \"%1\" on %2")
-                                 .arg(SsidForDisplay(wifi.ssid), wifi.interface));
-    return checks;
-}
 
 // With --network the record to use is named: a Wi-Fi check that fails does
 // not keep the utility from it, so it passes and says why.
@@ -72,24 +24,6 @@ DoctorChecks NotNeededWithNetwork(DoctorChecks checks)
                                                                   "the command line"));
     }
     return checks;
-}
-
-// The ports of the list and the remembered one, each once, by number.
-QList<SerialPortToCheck> PortsToCheck(const QString &portsDir, int remembered)
-{
-    std::set<int> numbers;
-    for (const QString &entry : MakeSystemPortList(portsDir)->serialPorts())
-        numbers.insert(GetComPortNumber(entry));
-    if (remembered > 0)
-        numbers.insert(remembered);
-    numbers.erase(0);
-    QList<SerialPortToCheck> ports;
-    for (const int number : numbers) {
-        const QString mapped = QDir(portsDir).filePath(QStringLiteral("COM%1").arg(number));
-        ports.append({number, SerialDeviceForPort(number, portsDir),
-                      QFileInfo::exists(mapped) || QFileInfo(mapped).isSymLink()});
-    }
-    return ports;
 }
 
 // One presence probe of the remembered address, as Test Wi-Fi makes it: TCP,
@@ -131,17 +65,13 @@ DoctorChecks ProbeChecks(const ComputerCheckSetup &setup, const NetworkRecord &r
     return checks;
 }
 
-// The remembered record of the network, when the settings file can be read.
-std::optional<NetworkRecord> RecordToCheck(const ComputerCheckSetup &setup, const QString &network,
-                                           const DoctorChecks &checks)
+// The remembered record of the network, when the settings file can be read
+// (one that cannot be written still tells what the program would use).
+std::optional<NetworkRecord> RecordToCheck(const ComputerCheckSetup &setup, const QString &network)
 {
-    const bool fileUsable = std::all_of(checks.cbegin(), checks.cend(), [](const DoctorCheck &c) {
-        return c.id != QLatin1String("settings.file") || c.ok;
-    });
-    if (network.isEmpty() || !fileUsable)
+    if (network.isEmpty() || !SettingsFileUnreadable(setup.iniPath).isEmpty())
         return std::nullopt;
-    IniFileStore store(setup.iniPath);
-    return LoadNetworkRecord(store, network);
+    return LoadNetworkRecord(*MakeSystemProfileStore(setup.iniPath), network);
 }
 
 DoctorChecks AddressChecks(const ComputerCheckSetup &setup, const QString &network,
@@ -159,7 +89,7 @@ DoctorChecks AddressChecks(const ComputerCheckSetup &setup, const QString &netwo
         return checks;
     }
     checks << CheckAddress(record.host, QString::number(record.port));
-    checks << CheckRoute(record.host, SystemRoutes(), wifiInterface);
+    checks << CheckRouteHere(record.host, wifiInterface);
     if (setup.probe && checks.at(0).ok && checks.at(1).ok)
         checks << ProbeChecks(setup, record, stop);
     return checks;
@@ -173,16 +103,14 @@ std::optional<ComputerCheckResult> CheckThisComputer(const ComputerCheckSetup &s
 {
     ComputerCheckResult result;
     DoctorChecks &checks = result.checks;
-    NetworkManagerName networkManager;
-    const NetworkManagerName::Status wifi = networkManager.status();
-    const DoctorChecks wifiChecks = WifiChecks(wifi);
-    checks << (setup.network.isEmpty() ? wifiChecks : NotNeededWithNetwork(wifiChecks));
+    const WifiFindings wifi = CheckWifiHere();
+    checks << (setup.network.isEmpty() ? wifi.checks : NotNeededWithNetwork(wifi.checks));
     if (interrupted())
         return std::nullopt;
 
-    checks << CheckSettingsFiles(setup.iniPath, IniFileStore::DefaultMaxBytes);
+    checks << CheckSettingsHere(setup.iniPath);
     result.network = setup.network.isEmpty() ? wifi.ssid : setup.network;
-    result.record = RecordToCheck(setup, result.network, checks);
+    result.record = RecordToCheck(setup, result.network);
     // Without a readable record, the defaults are what the program would use.
     NetworkRecord record;
     record.host = DefaultHost();
@@ -191,15 +119,11 @@ std::optional<ComputerCheckResult> CheckThisComputer(const ComputerCheckSetup &s
     if (interrupted())
         return std::nullopt;
 
-    checks << CheckSerialPorts(PortsToCheck(setup.portsDir, record.comPort));
-    if (interrupted())
-        return std::nullopt;
-    checks << CheckModemManager(QDBusConnection::systemBus());
-    checks << CheckBrltty();
+    checks << CheckSerialHere(setup, record.comPort);
     if (interrupted())
         return std::nullopt;
 
-    checks << AddressChecks(setup, result.network, record, wifi.interface, wifiChecks.last().id,
+    checks << AddressChecks(setup, result.network, record, wifi.interface, wifi.checks.last().id,
                             stop);
     if (interrupted())
         return std::nullopt;

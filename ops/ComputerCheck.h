@@ -12,11 +12,12 @@ class StopFlag;
 
 // The check of this computer: why the controller may not be found, looked at
 // without talking to the controller (unless probe). zorvexctl doctor prints
-// it; the window's Help > Check this computer shows it. Linux only.
+// it; the window's Help > Check this computer shows it. The platform's own
+// checks are in ComputerCheckLinux.cpp and ComputerCheckWindows.cpp.
 struct ComputerCheckSetup
 {
     QString iniPath;
-    QString portsDir;
+    QString portsDir; // Linux: the ports folder beside the settings file
     QString network; // given by the user, else empty: the connected one
     bool probe = false;
 };

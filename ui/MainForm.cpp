@@ -4,15 +4,11 @@
 #include "host/SerialDevice.h"
 #include "host/SettingsLocation.h"
 #include "ops/InterfaceSwitch.h"
-#include "ops/OperationGuard.h"
-#include "ops/ProtocolSwap.h"
 #include "ops/StartupCheck.h"
 #include "ops/WifiReset.h"
 #include "ui/AboutBox.h"
 #include "ui/OperationLockHolder.h"
-#ifdef Q_OS_LINUX
 #include "ui/ComputerCheckDialog.h"
-#endif
 #include "ui/HelpViewer.h"
 #include "ui/SettingsForm.h"
 #include "ui/UiLog.h"
@@ -107,10 +103,8 @@ void TMainForm::buildMenu()
 
     MMHelp = addMenu("MMHelp", QStringLiteral("&Help"));
     MMHelpContents = addItem(MMHelp, "MMHelpContents", QStringLiteral("&Contents..."));
-#ifdef Q_OS_LINUX
     MMHelpCheck = addItem(MMHelp, "MMHelpCheck", QStringLiteral("Check this &computer..."));
     connect(MMHelpCheck, &QAction::triggered, this, &TMainForm::MMHelpCheckClick);
-#endif
     MMHelpAbout = addItem(MMHelp, "MMHelpAbout", QStringLiteral("&About"));
 
     connect(MMFileReset, &QAction::triggered, this, &TMainForm::MMFileResetClick);
@@ -394,7 +388,6 @@ void TMainForm::MMHelpContentsClick()
 
 void TMainForm::MMHelpCheckClick()
 {
-#ifdef Q_OS_LINUX
     ComputerCheckDialog::Facts facts;
     facts.setup.iniPath = m_state.IniFilePath;
     facts.setup.portsDir = PortsDirBeside(m_state.IniFilePath);
@@ -405,7 +398,6 @@ void TMainForm::MMHelpCheckClick()
     auto *dialog = new ComputerCheckDialog(std::move(facts), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
-#endif
 }
 
 void TMainForm::MMHelpAboutClick()
@@ -413,32 +405,4 @@ void TMainForm::MMHelpAboutClick()
     m_state.AboutBox->show();
     m_state.AboutBox->raise();
     m_state.AboutBox->activateWindow();
-}
-
-// The four switching steps under the names the windows know them by. Nothing in
-// the program calls them (the Switch command runs the steps itself); whoever
-// does goes through the one-operation rule like every command.
-
-void TMainForm::SwapWiFiProtocol()
-{
-    WindowContext context(m_state, m_services);
-    RunGuarded(context, RunProtocolSwap);
-}
-
-bool TMainForm::ActivateWiFi()
-{
-    WindowContext context(m_state, m_services);
-    return RunGuarded(context, RunActivateWiFi) == OperationOutcome::OnWiFi;
-}
-
-bool TMainForm::ActivateSerialFromTPC()
-{
-    WindowContext context(m_state, m_services);
-    return RunGuarded(context, RunActivateSerialFromTcp) == OperationOutcome::OnSerial;
-}
-
-bool TMainForm::ActivateSerialFromUDP()
-{
-    WindowContext context(m_state, m_services);
-    return RunGuarded(context, RunActivateSerialFromUdp) == OperationOutcome::OnSerial;
 }

@@ -52,7 +52,7 @@ public:
     QAction *MMEditArvik60 = nullptr;
     QMenu *MMHelp = nullptr;
     QAction *MMHelpContents = nullptr;
-    QAction *MMHelpCheck = nullptr; // null where the check of this computer does not exist
+    QAction *MMHelpCheck = nullptr;
     QAction *MMHelpAbout = nullptr;
 
     // The protocol selector's checked button: -1 none, 0 TCP, 1 UDP.
@@ -84,13 +84,6 @@ public:
     void MMHelpContentsClick();
     void MMHelpCheckClick();
     void MMHelpAboutClick();
-
-    // The switching steps, each under the one-operation rule; unused by the
-    // program itself (see MainForm.cpp).
-    void SwapWiFiProtocol();
-    bool ActivateWiFi();
-    bool ActivateSerialFromTPC();
-    bool ActivateSerialFromUDP();
 
     AppState &State() { return m_state; }
     const PlatformServices &Services() const { return m_services; }

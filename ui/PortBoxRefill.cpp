@@ -3,8 +3,31 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 
 namespace {
+
+constexpr int kDetailsRole = Qt::UserRole + 1;
+
+// Draws an entry of the drop-down list with its details after it.
+class PortDetailsDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = Shown(option->text, index.data(kDetailsRole).toString());
+    }
+
+public:
+    static QString Shown(const QString &entry, const QString &details)
+    {
+        return details.isEmpty() ? entry : entry + QStringLiteral("  \u2013  ") + details;
+    }
+};
 
 QStringList Items(const QComboBox *box)
 {
@@ -45,4 +68,27 @@ bool RefillPortBox(QComboBox *box, const QStringList &entries)
             field->setCursorPosition(cursor);
     }
     return true;
+}
+
+void ShowPortDetails(QComboBox *box, const QHash<QString, QString> &details)
+{
+    // A list without details (Linux's entries say it themselves) keeps the
+    // box's own look.
+    const bool ours = dynamic_cast<PortDetailsDelegate *>(box->itemDelegate()) != nullptr;
+    if (details.isEmpty() && !ours)
+        return;
+    if (!ours)
+        box->setItemDelegate(new PortDetailsDelegate(box));
+    const QSignalBlocker blocker(box);
+    for (int i = 0; i < box->count(); ++i) {
+        const QString shown = details.value(box->itemText(i));
+        box->setItemData(i, shown, kDetailsRole);
+        box->setItemData(i, shown.isEmpty() ? QVariant() : QVariant(shown), Qt::ToolTipRole);
+    }
+}
+
+QString PortEntryShown(const QComboBox *box, int index)
+{
+    return PortDetailsDelegate::Shown(box->itemText(index),
+                                      box->itemData(index, kDetailsRole).toString());
 }

@@ -11,6 +11,7 @@ enum class CommOpenError
     None,
     Refused,  // another program has it open, or no right to it
     NotFound, // no such port
+    TimedOut, // the open had not returned when its caller gave up (see CommOpenAttempt)
     Other,
 };
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <string>
+#include "win32/WlanSsid.h"
 
 #include <windows.h>
 #include <wlanapi.h>
 
 namespace win32 {
 
-// The Native Wifi calls ConnectedSsid makes, in one table so that tests can
+// The Native Wifi calls ReadConnectedSsid makes, in one table so that tests can
 // stand in for a service with adapters Wine does not have.
 struct WlanCalls
 {
@@ -20,6 +20,6 @@ struct WlanCalls
     DWORD(WINAPI *closeHandle)(HANDLE, PVOID) = WlanCloseHandle;
 };
 
-std::wstring ConnectedSsid(const WlanCalls &calls);
+WlanReading ReadConnectedSsid(const WlanCalls &calls);
 
 } // namespace win32

@@ -49,9 +49,7 @@ void ReferenceMainWindow::buildMenu()
     edit->addAction(QStringLiteral("&Arvik-60"))->setCheckable(true);
     QMenu *help = bar->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("&Contents..."));
-#ifdef Q_OS_LINUX
     help->addAction(QStringLiteral("Check this &computer..."));
-#endif
     help->addAction(QStringLiteral("&About"));
 }
 

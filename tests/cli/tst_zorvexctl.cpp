@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -109,6 +110,8 @@ private Q_SLOTS:
     void usage();
     void set_data();
     void set();
+    void setEachKey_data();
+    void setEachKey();
     void setMakesSwapWork();
     void noPortRemembered();
     void noNetwork_data();
@@ -119,6 +122,10 @@ private Q_SLOTS:
     void interrupted();
     void portHeldByAnotherProgramSaysWhy_data();
     void portHeldByAnotherProgramSaysWhy();
+    void portThatDoesNotOpen_data();
+    void portThatDoesNotOpen();
+    void portNotOnThisComputer_data();
+    void portNotOnThisComputer();
     void twoAtOnce();
     void questionHoldsNoLock();
     void windowThenCommandLine();
@@ -164,6 +171,10 @@ void TestZorvexctl::commands_data()
     const QStringList serial97 = {"ComPort=97", "Active=Serial", kNetPort};
     const QStringList wifiTcp = {"ComPort=97", "Active=WiFi", kNetPort};
     const QStringList wifiHeader = {"Testing Wi-Fi interface", ""};
+    // After the lines of an operation that tried the absent COM98.
+    const QString missing98 = QStringLiteral("COM98 is not on this computer (its serial ports: "
+                                             "COM97) - choose one of those, or plug the adapter "
+                                             "in");
     const QStringList wifiMissing = {"Wi-Fi connection not found", "Check Settings and try again",
                                      ""};
     const QList<Row> rows = {
@@ -185,7 +196,7 @@ void TestZorvexctl::commands_data()
          1,
          {"Connected to Dome AP", "", "Zorvex was previously connected to the",
           "Serial interface on COM98", "", "...but it does not appear to be active.",
-          "Check Settings"},
+          "Check Settings", missing98},
          "serial",
          {}},
         {"test-com found",
@@ -212,7 +223,7 @@ void TestZorvexctl::commands_data()
          At::Serial,
          true,
          1,
-         {"Testing COM98", "", "Device not found", ""},
+         {"Testing COM98", "", "Device not found", "", missing98},
          "none",
          {}},
         {"test-wifi found",
@@ -277,7 +288,7 @@ void TestZorvexctl::commands_data()
          At::Serial,
          true,
          1,
-         {"Switching to Wi-Fi...", "", "Click on \"Test Wi-Fi\" button", ""},
+         {"Switching to Wi-Fi...", "", "Click on \"Test Wi-Fi\" button", "", missing98},
          "none",
          {}},
         {"swap found",
@@ -315,7 +326,7 @@ void TestZorvexctl::commands_data()
          true,
          1,
          {"Resetting Zorvex Wi-Fi controller", "", "Reset operation failed!",
-          "Click on \"Test All\" button", ""},
+          "Click on \"Test All\" button", "", missing98},
          "serial",
          {}},
     };
@@ -407,8 +418,8 @@ void TestZorvexctl::portsAndStatus_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QStringList>("lines"); // plain output, or empty for the JSON rows
     QTest::addRow("status") << QStringList{"status"}
-                            << QStringList{"Network: Dome AP", "Port: COM97",
-                                           "Host: 127.0.0.1",  "Port number: {PORT}",
+                            << QStringList{"Network: Dome AP", "Serial port: COM97",
+                                           "Host: 127.0.0.1",  "Port (network): {PORT}",
                                            "Autoscan: on",     "Arvik-60: on",
                                            "Protocol: UDP",    "Active interface: wifi"};
     QTest::addRow("status, json") << QStringList{"status", "--json"} << QStringList();
@@ -579,10 +590,11 @@ void TestZorvexctl::set_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QStringList>("saved");
     QTest::addColumn<QString>("shown"); // a line of what it prints: the record as saved
-    QTest::addRow("serial port as COMN") << QStringList{"set", "--com", "COM5"}
-                                         << QStringList{"ComPort=5", "Arvik-60=1"} << "Port: COM5";
+    QTest::addRow("serial port as COMN")
+        << QStringList{"set", "--com", "COM5"} << QStringList{"ComPort=5", "Arvik-60=1"}
+        << "Serial port: COM5";
     QTest::addRow("serial port as N")
-        << QStringList{"set", "--com", "12"} << QStringList{"ComPort=12"} << "Port: COM12";
+        << QStringList{"set", "--com", "12"} << QStringList{"ComPort=12"} << "Serial port: COM12";
     QTest::addRow("address") << QStringList{"set", "--host", "127.0.0.2", "--port", "4000"}
                              << QStringList{"HostStr=127.0.0.2", "Port=4000", "ComPort=97"}
                              << "Host: 127.0.0.2";
@@ -610,6 +622,57 @@ void TestZorvexctl::set()
     for (const QString &line : saved)
         QVERIFY2(after.contains(line + QStringLiteral("\r\n")), qPrintable(after));
     QVERIFY2(after.contains(QStringLiteral("Active=WiFi\r\n")), qPrintable(after));
+}
+
+void TestZorvexctl::setEachKey_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("given");  // the option's value as typed
+    QTest::addColumn<QVariant>("shown"); // the same in the key's control
+    // A value of each form, none of them the saved one below.
+    const QList<std::tuple<SetForm, QString, QVariant>> forms = {
+        {SetForm::Switch, "on", true},
+        {SetForm::SerialPort, "7", "COM7"},
+        {SetForm::Host, "127.0.0.3", "127.0.0.3"},
+        {SetForm::NetworkPort, "4001", "4001"},
+        {SetForm::Number, "42", 42},
+    };
+    for (const RecordField &field : RecordFields()) {
+        if (field.option.isEmpty())
+            continue;
+        for (const auto &[form, given, shown] : forms) {
+            if (form == field.form)
+                QTest::newRow(qPrintable(field.option)) << field.key << given << shown;
+        }
+    }
+}
+
+// Every key of the record that set takes, by its option: saved as the dialog
+// saves it, the rest of the section kept, and printed as status prints it.
+void TestZorvexctl::setEachKey()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, given);
+    QFETCH(QVariant, shown);
+    const RecordField &field =
+        *std::find_if(RecordFields().cbegin(), RecordFields().cend(),
+                      [&](const RecordField &row) { return row.key == key; });
+    EndToEnd world(m_network);
+    QVERIFY(world.prepare("Dome AP", Dome({"ComPort=97", "Active=WiFi", kNetPort})));
+    IniFileStore before(QDir(world.windows.configDir()).filePath(QStringLiteral("Zorva.ini")));
+    NetworkRecord expected = LoadNetworkRecord(before, QStringLiteral("Dome AP"));
+    field.take(expected, shown);
+    const CtlResult result = RunCtl({"set", QStringLiteral("--") + field.option, given});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.lines().contains(field.label + QStringLiteral(": ") + field.text(expected)),
+             result.out.constData());
+    const QString after = world.windows.iniText();
+    QVERIFY(after.toUtf8().startsWith(kOther));
+    QVERIFY2(
+        after.contains(key + QLatin1Char('=') + *field.write(expected) + QStringLiteral("\r\n")),
+        qPrintable(after));
+    QVERIFY2(after.contains(QStringLiteral("Active=WiFi\r\n")), qPrintable(after));
+    QCOMPARE(world.sim.received().size(), 0);
 }
 
 // The Arvik-60 option set from the terminal is the one swap reads.
@@ -799,6 +862,99 @@ void TestZorvexctl::portHeldByAnotherProgramSaysWhy()
     if (json)
         QCOMPARE(result.json().value(QStringLiteral("ok")).toBool(), false);
     QCOMPARE(ReadAll(path), before); // nothing found, nothing saved
+}
+
+void TestZorvexctl::portThatDoesNotOpen_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("lines"); // the command's own, before the note
+    QTest::addColumn<bool>("interrupt");    // Ctrl+C while the open waits
+
+    QTest::newRow("test-com says why and ends")
+        << QStringList{"test-com"} << QStringList{"Testing COM97", "", "Device not found", ""}
+        << false;
+    QTest::newRow("test-all goes on to the end") << QStringList{"test-all"}
+                                                 << QStringList{"Testing Wi-Fi interface",
+                                                                "",
+                                                                "Wi-Fi connection not found",
+                                                                "Check Settings and try again",
+                                                                "",
+                                                                "Testing COM ports...",
+                                                                "",
+                                                                "Testing COM97",
+                                                                "",
+                                                                "No active serial connection",
+                                                                ""}
+                                                 << false;
+    QTest::newRow("Ctrl+C ends it") << QStringList{"test-com"} << QStringList() << true;
+}
+
+// A device whose open never returns (the stand-in StalledOpen holds it): the
+// open is given up, the log says so with the likely cause, the command goes on
+// and ends; Ctrl+C ends it at once.
+void TestZorvexctl::portThatDoesNotOpen()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, lines);
+    QFETCH(bool, interrupt);
+    if (!qEnvironmentVariable("LD_PRELOAD").contains(QLatin1String("stalledopen")))
+        QSKIP("needs the stand-in for an open that never returns (not in sanitizer builds)");
+    EndToEnd world(m_network);
+    QVERIFY(world.prepare("Dome AP", Dome({"ComPort=97", kNetPort}), false));
+    const QString device =
+        QFileInfo(QDir(world.windows.portsDir()).filePath(QStringLiteral("COM97")))
+            .canonicalFilePath();
+    QVERIFY(!device.isEmpty());
+    qputenv("ZORVEX_STALLED_OPEN", QFile::encodeName(device));
+    const auto unset = qScopeGuard([] { qunsetenv("ZORVEX_STALLED_OPEN"); });
+
+    CtlProcess ctl(args);
+    if (interrupt) {
+        QVERIFY(ctl.waitForError("an open that never returns", 30000));
+        ctl.signal(SIGINT);
+        const CtlResult result = ctl.finish(30000);
+        QCOMPARE(result.exitCode, 130);
+        return;
+    }
+    const CtlResult result = ctl.finish(60000);
+    QVERIFY2(!result.crashed, result.err.constData());
+    QCOMPARE(result.exitCode, 1);
+    // Test COMx opens three times; the device is given up once, and said once.
+    QCOMPARE(result.err.count("an open that never returns"), 1);
+    const QStringList log = result.lines();
+    QCOMPARE(log.mid(0, lines.size()), lines);
+    QCOMPARE(log.size(), lines.size() + 1);
+    const QString why = QStringLiteral("%1 did not open within 5 seconds: the device does not "
+                                       "answer")
+                            .arg(device);
+    QVERIFY2(log.last().startsWith(why), qPrintable(log.last()));
+}
+
+void TestZorvexctl::portNotOnThisComputer_data()
+{
+    QTest::addColumn<bool>("withPorts");
+    QTest::newRow("others are there") << true;
+    QTest::newRow("none is there") << false;
+}
+
+// A port that is not there is named so, with the ports that are.
+void TestZorvexctl::portNotOnThisComputer()
+{
+    QFETCH(bool, withPorts);
+    EndToEnd world(m_network);
+    QVERIFY(world.prepare("Dome AP", Dome({"ComPort=98"}), false, withPorts ? 97 : 0));
+    if (withPorts)
+        QVERIFY(world.windows.addPort(QStringLiteral("COM5")));
+    const CtlResult result = RunCtl({"test-com", "--json"});
+    QCOMPARE(result.exitCode, 1);
+    const QStringList log = result.json().value(QStringLiteral("log")).toVariant().toStringList();
+    QCOMPARE(log.mid(0, 4), (QStringList{"Testing COM98", "", "Device not found", ""}));
+    QCOMPARE(log.size(), 5);
+    const QString why = withPorts ? QStringLiteral("COM98 is not on this computer (its serial "
+                                                   "ports: COM5, COM97) - ")
+                                  : QStringLiteral("COM98 is not on this computer, which has no "
+                                                   "serial port now - ");
+    QVERIFY2(log.last().startsWith(why), qPrintable(log.last()));
 }
 
 void TestZorvexctl::twoAtOnce()

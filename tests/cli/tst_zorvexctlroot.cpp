@@ -202,6 +202,8 @@ private Q_SLOTS:
     void doctorLooksAsOwner_data();
     void doctorLooksAsOwner();
     void tablePortAsOwner();
+    void plantedLockFile_data();
+    void plantedLockFile();
 
 private:
     bool prepareOutside();
@@ -624,6 +626,66 @@ void TestZorvexctlRoot::tablePortAsOwner()
     QVERIFY2(!result.err.contains(" opened /dev/"), result.err.constData());
     QVERIFY2(!QFileInfo::exists(opens), ReadAll(opens).constData());
     QVERIFY(result.exitCode != 0);
+}
+
+void TestZorvexctlRoot::plantedLockFile_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<QString>("kind"); // as the line names it
+
+    for (const char *command : {"test-com", "doctor"}) {
+        QTest::addRow("%s, a named pipe", command) << command << "fifo"
+                                                   << "a named pipe";
+        QTest::addRow("%s, a link to root's secret", command) << command << "link"
+                                                              << "a symbolic link";
+    }
+}
+
+// Any user may plant a named pipe or a link in the shared lock folder under
+// the name of a port's lock file. A serial program's open reads that lock file
+// first, and would wait on a pipe for ever, Ctrl+C or not: zorvexctl looks at
+// it without waiting or following it, says what it is, and ends.
+void TestZorvexctlRoot::plantedLockFile()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, planted);
+    QFETCH(QString, kind);
+    const QString dir = m_config->path() + "/Tarvelle/Zorvex";
+    QVERIFY(QDir().mkpath(dir + "/ports"));
+    QCOMPARE(QProcess::execute("chown", {"-R", "65534:65534", m_config->path()}), 0);
+    qputenv("SUDO_UID", "65534");
+    const auto unset = qScopeGuard([] { qunsetenv("SUDO_UID"); });
+    QVERIFY(m_sim->startSerial(dir + "/ports", kCom));
+    m_sim->setActiveInterface(ControllerSim::Interface::Serial);
+    const QString device =
+        QFileInfo(dir + "/ports/COM" + QString::number(kCom)).canonicalFilePath();
+    QVERIFY(device.startsWith("/dev/pts/"));
+
+    // The name a serial program gives the device's lock, as nobody would plant it.
+    const QString lock = "/var/lock/LCK.." + device.mid(5).replace('/', '_');
+    const QByteArray lockName = QFile::encodeName(lock);
+    const auto removeLock = qScopeGuard([lockName] { ::unlink(lockName.constData()); });
+    ::unlink(lockName.constData());
+    if (planted == "fifo")
+        QCOMPARE(::mkfifo(lockName.constData(), 0666), 0);
+    else
+        QVERIFY(QFile::link(m_outside->path() + "/secret", lock));
+    QVERIFY(Chown(lock, kUser, kGroup));
+
+    const QStringList args =
+        command == "doctor" ? QStringList{"--network", "Lab", "doctor"}
+                            : QStringList{"--network", "Lab", "test-com", QString::number(kCom)};
+    const CtlResult result = CtlProcess(args).finish(60000);
+    QVERIFY2(!result.crashed && result.exitCode == 1,
+             qPrintable(QString::number(result.exitCode) + ' ' + result.out + result.err));
+    const QString why = QStringLiteral("%1 is %2, not a lock file").arg(lock, kind);
+    QVERIFY2(result.out.contains(why.toUtf8()), result.out.constData());
+    QCOMPARE(m_sim->count(ControllerSim::Link::Serial, "KWGv!"), 0); // never opened
+    struct stat status = {};
+    QCOMPARE(::lstat(lockName.constData(), &status), 0); // left as it was, for the user to see
+    QCOMPARE(planted == "fifo" ? S_ISFIFO(status.st_mode) : S_ISLNK(status.st_mode), true);
+    QCOMPARE(ReadAll(m_outside->path() + "/secret"), kSecret);
 }
 
 QTEST_GUILESS_MAIN(TestZorvexctlRoot)

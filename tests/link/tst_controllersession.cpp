@@ -57,6 +57,11 @@ void TestControllerSession::serialGoesThroughThePortsFolder()
     StopFlag stop;
     ControllerSession session(&stop);
     QVERIFY(!session.IsSerialActive(SimFixture::ComNumber)); // no ports folder yet
+    const QStringList notes = session.takeLinkNotes();
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes.first().startsWith(
+                 QStringLiteral("COM%1 is not on this computer").arg(SimFixture::ComNumber)),
+             qPrintable(notes.first()));
     session.setPortsDir(fixture.portsDir());
     QVERIFY(session.IsSerialActive(SimFixture::ComNumber));
     QCOMPARE(session.takeLinkNotes(), QStringList());

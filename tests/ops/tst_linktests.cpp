@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QTimer>
 
 #include <QTest>
 
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void testAllLaterPortWins();
     void portThatCannotBeOpenedSaysWhy_data();
     void portThatCannotBeOpenedSaysWhy();
+    void testAllGoesPastAPortThatDoesNotOpen();
 
 private:
     NetworkManagerMock m_network;
@@ -211,6 +213,53 @@ void TestLinkTests::portThatCannotBeOpenedSaysWhy()
     QCOMPARE(lines.size(), 5);
     why.replace(QStringLiteral("{DEVICE}"), device);
     QVERIFY2(lines.last().startsWith(why), qPrintable(lines.last()));
+}
+
+// Test All over a list holding a device whose open never returns (the stand-in
+// StalledOpen holds it): the window's events keep flowing while the open waits,
+// the port is given up and said why, and the next port is tried and found.
+void TestLinkTests::testAllGoesPastAPortThatDoesNotOpen()
+{
+    if (!qEnvironmentVariable("LD_PRELOAD").contains(QLatin1String("stalledopen")))
+        QSKIP("needs the stand-in for an open that never returns (not in sanitizer builds)");
+    EndToEnd world(m_network);
+    QVERIFY(world.prepare("Dome AP", DomeSection({"HostStr=127.0.0.1", "Port={PORT}"}), false));
+    QVERIFY(world.windows.addPort(QStringLiteral("COM96")));
+    const QString stalled =
+        QFileInfo(QDir(world.windows.portsDir()).filePath(QStringLiteral("COM96")))
+            .canonicalFilePath();
+    QVERIFY(!stalled.isEmpty());
+    world.createWindows();
+    TSettingsForm *settings = world.windows.settings();
+    TMainForm *main = world.windows.main();
+    QCOMPARE(settings->cbComPort->count(), 2);
+    qputenv("ZORVEX_STALLED_OPEN", QFile::encodeName(stalled));
+
+    // A timer of the window's thread, counted while COM96 is being tried.
+    int ticksWhileStalled = 0;
+    QTimer tick;
+    tick.setInterval(50);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const QStringList lines = main->LogLines();
+        if (lines.mid(lines.size() - 2) == QStringList{"Testing COM96", ""})
+            ++ticksWhileStalled;
+    });
+    tick.start();
+    settings->bTestCOMsClick();
+    tick.stop();
+    qunsetenv("ZORVEX_STALLED_OPEN");
+
+    const QStringList lines = main->LogLines();
+    QCOMPARE(lines.mid(0, 13),
+             QStringList({"Testing Wi-Fi interface", "", "Wi-Fi connection not found",
+                          "Check Settings and try again", "", "Testing COM ports...", "",
+                          "Testing COM96", "", "Testing COM97", "", "Zorvex active on COM97", ""}));
+    QCOMPARE(lines.size(), 14);
+    QVERIFY2(lines.last().startsWith(stalled + " did not open within 5 seconds"),
+             qPrintable(lines.last()));
+    QCOMPARE(settings->cbComPort->currentText(), QStringLiteral("COM97"));
+    // A window frozen in the open would have seen one tick at most.
+    QVERIFY2(ticksWhileStalled >= 5, qPrintable(QString::number(ticksWhileStalled)));
 }
 
 QTEST_MAIN(TestLinkTests)

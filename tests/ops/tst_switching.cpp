@@ -104,11 +104,13 @@ void TestSwitching::switching_data()
     s.act = switchButton;
     s.ini = DomeSection({wifiNet, "ComPort=99", "Active=Serial"});
     s.answers = {true};
-    s.log = QStringList{"Switching to Wi-Fi...", "", "Click on \"Test Wi-Fi\" button", ""};
+    s.log = QStringList{"Switching to Wi-Fi...", "", "Click on \"Test Wi-Fi\" button", "",
+                        "COM99 is not on this computer (its serial ports: COM97) - choose one "
+                        "of those, or plug the adapter in"};
     s.status = QString();
     s.active = aiNone;
     s.questions = QStringList{"Switch interface from Serial to Wi-Fi?"};
-    QTest::newRow("to Wi-Fi over a port that does not open") << s;
+    QTest::newRow("to Wi-Fi over a port that is not there") << s;
 
     s = Scenario();
     s.act = clickUdpThenSwitch;

@@ -4,6 +4,7 @@
 #include "host/ComPortNumber.h"
 #include "host/PortListLinux.h"
 #include "ui/MainForm.h"
+#include "ui/PortBoxRefill.h"
 #include "ui/SettingsForm.h"
 
 #include <QComboBox>
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void entriesDescribeDevices();
     void showingAgainListsNewDevices_data();
     void showingAgainListsNewDevices();
+    void detailsBesideEntries();
 };
 
 namespace {
@@ -31,6 +33,23 @@ void useDevices(WindowsFixture &f, const QList<SystemPortInfo> *present)
         return std::make_unique<PortListLinux>(portsDir, [present] { return *present; });
     };
 }
+
+// A list whose entries are bare port names, with their details given apart,
+// as the Windows list gives them.
+class DetailedPorts : public PortListSource
+{
+public:
+    QStringList serialPorts() const override
+    {
+        return {QStringLiteral("COM5"), QStringLiteral("COM7"), QStringLiteral("COM9")};
+    }
+    QHash<QString, QString> entryDetails() const override
+    {
+        return {{QStringLiteral("COM5"), QStringLiteral("USB-SERIAL CH340")},
+                {QStringLiteral("COM7"),
+                 QStringLiteral("Standard Serial over Bluetooth link (Bluetooth link)")}};
+    }
+};
 
 } // namespace
 
@@ -51,7 +70,7 @@ void TestPortList::entriesDescribeDevices()
                                            "ttyACM0 Arduino (www.arduino.cc) - COM65"}));
     const QList<int> numbers = {5, 1, 33, 65};
     for (int i = 0; i < box->count(); ++i)
-        QCOMPARE(f.settings()->GetComPortNumber(box->itemText(i)), numbers.at(i));
+        QCOMPARE(GetComPortNumber(box->itemText(i)), numbers.at(i));
 }
 
 void TestPortList::showingAgainListsNewDevices_data()
@@ -103,8 +122,30 @@ void TestPortList::showingAgainListsNewDevices()
         ComboItems(settings->cbComPort),
         QStringList({"COM9", "ttyUSB0 FT232R USB UART - COM33", "ttyACM1 Arduino SA - COM66"}));
     QCOMPARE(settings->cbComPort->currentText(), kept);
-    QCOMPARE(settings->GetComPortNumber(settings->cbComPort->currentText()),
-             GetComPortNumber(kept));
+    QCOMPARE(GetComPortNumber(settings->cbComPort->currentText()), GetComPortNumber(kept));
+}
+
+// Each port's device is shown beside it in the drop-down list and as its tool
+// tip; choosing one puts only its name into the box.
+void TestPortList::detailsBesideEntries()
+{
+    WindowsFixture f;
+    f.services.makePortList = [](const QString &) { return std::make_unique<DetailedPorts>(); };
+    f.create();
+    QComboBox *box = f.settings()->cbComPort;
+    QCOMPARE(ComboItems(box), QStringList({"COM5", "COM7", "COM9"}));
+    const QStringList shown{
+        QStringLiteral("COM5  \u2013  USB-SERIAL CH340"),
+        QStringLiteral("COM7  \u2013  Standard Serial over Bluetooth link (Bluetooth link)"),
+        QStringLiteral("COM9")};
+    for (int i = 0; i < box->count(); ++i) {
+        QCOMPARE(PortEntryShown(box, i), shown.at(i));
+        QCOMPARE(box->itemData(i, Qt::ToolTipRole).toString(),
+                 i < 2 ? shown.at(i).mid(9) : QString());
+    }
+    box->setCurrentIndex(1);
+    QCOMPARE(box->currentText(), QStringLiteral("COM7"));
+    QCOMPARE(GetComPortNumber(box->currentText()), 7);
 }
 
 QTEST_MAIN(TestPortList)

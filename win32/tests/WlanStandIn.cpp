@@ -6,15 +6,30 @@
 //   anything else      one interface, connected to the network of that name
 // The name is the SSID's bytes: the variable's text in UTF-8, where \xNN stands
 // for any byte and \\ for a backslash.
+//
+// A fault, if one is chosen, comes first. ZORVEX_TEST_WLAN_FAULT names it, or
+// ZORVEX_TEST_WLAN_FAULT_FILE names a file that holds it, read afresh at every
+// call so that a test can mend the fault while the program runs (no file, or
+// an empty one: no fault):
+//   service-stopped    WlanOpenHandle fails with ERROR_SERVICE_NOT_ACTIVE
+//   no-adapter         no wireless interface
+//   radio-off          one interface, not connected, its radio switched off
+//   location-off       one connected interface whose connection is refused
+//                      with ERROR_ACCESS_DENIED, as without location access
+//   error:N            the same, refused with error N
 #include <windows.h>
 #include <wlanapi.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace {
 
 const wchar_t kVariable[] = L"ZORVEX_TEST_WLAN_SSID";
+const wchar_t kFaultVariable[] = L"ZORVEX_TEST_WLAN_FAULT";
+const wchar_t kFaultFileVariable[] = L"ZORVEX_TEST_WLAN_FAULT_FILE";
 HANDLE const kClient = reinterpret_cast<HANDLE>(0x5A17);
 
 int HexDigit(char c)
@@ -64,6 +79,61 @@ bool ChosenSsid(std::string &bytes)
     return true;
 }
 
+// The variable's text; empty when it is not set.
+std::wstring Variable(const wchar_t *name)
+{
+    wchar_t value[1024];
+    const DWORD units = GetEnvironmentVariableW(name, value, 1024);
+    return units > 0 && units < 1024 ? std::wstring(value, units) : std::wstring();
+}
+
+enum class Fault
+{
+    None,
+    ServiceStopped,
+    NoAdapter,
+    RadioOff,
+    Refused, // the connection's query fails with RefusedWith()
+};
+
+std::string FaultText()
+{
+    const std::wstring file = Variable(kFaultFileVariable);
+    if (file.empty()) {
+        const std::wstring text = Variable(kFaultVariable);
+        return std::string(text.begin(), text.end());
+    }
+    std::string text;
+    if (FILE *in = _wfopen(file.c_str(), L"rb")) {
+        char buffer[64];
+        text.assign(buffer, std::fread(buffer, 1, sizeof buffer, in));
+        std::fclose(in);
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+Fault ChosenFault(DWORD *refusedWith = nullptr)
+{
+    const std::string text = FaultText();
+    if (text == "service-stopped")
+        return Fault::ServiceStopped;
+    if (text == "no-adapter")
+        return Fault::NoAdapter;
+    if (text == "radio-off")
+        return Fault::RadioOff;
+    if (text == "location-off" || text.rfind("error:", 0) == 0) {
+        if (refusedWith) {
+            *refusedWith = text == "location-off"
+                               ? DWORD(ERROR_ACCESS_DENIED)
+                               : DWORD(std::strtoul(text.c_str() + 6, nullptr, 10));
+        }
+        return Fault::Refused;
+    }
+    return Fault::None;
+}
+
 GUID InterfaceGuid()
 {
     GUID guid{};
@@ -76,6 +146,21 @@ void *Allocated(size_t size)
     return HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size);
 }
 
+// One radio, switched off in Windows (as airplane mode does) or on.
+DWORD RadioState(bool off, PDWORD size, PVOID *data)
+{
+    auto *radio = static_cast<PWLAN_RADIO_STATE>(Allocated(sizeof(WLAN_RADIO_STATE)));
+    if (!radio)
+        return ERROR_NOT_ENOUGH_MEMORY;
+    radio->dwNumberOfPhys = 1;
+    radio->PhyRadioState[0].dot11SoftwareRadioState =
+        off ? dot11_radio_state_off : dot11_radio_state_on;
+    radio->PhyRadioState[0].dot11HardwareRadioState = dot11_radio_state_on;
+    *size = sizeof(WLAN_RADIO_STATE);
+    *data = radio;
+    return ERROR_SUCCESS;
+}
+
 } // namespace
 
 extern "C" {
@@ -84,6 +169,8 @@ DWORD WINAPI WlanOpenHandle(DWORD, PVOID, PDWORD negotiated, PHANDLE client)
 {
     if (!negotiated || !client)
         return ERROR_INVALID_PARAMETER;
+    if (ChosenFault() == Fault::ServiceStopped)
+        return ERROR_SERVICE_NOT_ACTIVE;
     *negotiated = 2;
     *client = kClient;
     return ERROR_SUCCESS;
@@ -99,7 +186,9 @@ DWORD WINAPI WlanEnumInterfaces(HANDLE client, PVOID, PWLAN_INTERFACE_INFO_LIST 
     if (client != kClient || !list)
         return ERROR_INVALID_PARAMETER;
     std::string ssid;
-    const DWORD count = ChosenSsid(ssid) ? 1 : 0;
+    const Fault fault = ChosenFault();
+    const bool listed = fault == Fault::RadioOff || fault == Fault::Refused || ChosenSsid(ssid);
+    const DWORD count = listed && fault != Fault::NoAdapter ? 1 : 0;
     // The list ends in a flexible array: room for its entries comes on top.
     auto *interfaces = static_cast<PWLAN_INTERFACE_INFO_LIST>(
         Allocated(sizeof(WLAN_INTERFACE_INFO_LIST) + count * sizeof(WLAN_INTERFACE_INFO)));
@@ -110,8 +199,9 @@ DWORD WINAPI WlanEnumInterfaces(HANDLE client, PVOID, PWLAN_INTERFACE_INFO_LIST 
         WLAN_INTERFACE_INFO &info = interfaces->InterfaceInfo[0];
         info.InterfaceGuid = InterfaceGuid();
         wcscpy(info.strInterfaceDescription, L"Test wireless adapter");
+        const bool connected = fault == Fault::Refused || (fault == Fault::None && !ssid.empty());
         info.isState =
-            ssid.empty() ? wlan_interface_state_disconnected : wlan_interface_state_connected;
+            connected ? wlan_interface_state_connected : wlan_interface_state_disconnected;
     }
     *list = interfaces;
     return ERROR_SUCCESS;
@@ -123,8 +213,16 @@ DWORD WINAPI WlanQueryInterface(HANDLE client, const GUID *guid, WLAN_INTF_OPCOD
     const GUID ours = InterfaceGuid();
     if (client != kClient || !guid || std::memcmp(guid, &ours, sizeof ours) != 0 || !size || !data)
         return ERROR_INVALID_PARAMETER;
+    DWORD refusedWith = ERROR_SUCCESS;
+    const Fault fault = ChosenFault(&refusedWith);
+    if (valueType)
+        *valueType = wlan_opcode_value_type_query_only;
+    if (opcode == wlan_intf_opcode_radio_state)
+        return RadioState(fault == Fault::RadioOff, size, data);
     if (opcode != wlan_intf_opcode_current_connection)
         return ERROR_NOT_SUPPORTED;
+    if (fault == Fault::Refused)
+        return refusedWith;
     std::string ssid;
     if (!ChosenSsid(ssid) || ssid.empty())
         return ERROR_INVALID_STATE;
@@ -139,8 +237,6 @@ DWORD WINAPI WlanQueryInterface(HANDLE client, const GUID *guid, WLAN_INTF_OPCOD
     std::memcpy(dot11.ucSSID, ssid.data(), dot11.uSSIDLength);
     *size = sizeof(WLAN_CONNECTION_ATTRIBUTES);
     *data = connection;
-    if (valueType)
-        *valueType = wlan_opcode_value_type_query_only;
     return ERROR_SUCCESS;
 }
 

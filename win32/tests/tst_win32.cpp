@@ -13,6 +13,7 @@ void RecordCases();
 void FolderCases();
 void WatchCases();
 void CommCases();
+void CheckCases();
 
 namespace {
 
@@ -25,7 +26,7 @@ struct Group
 const Group kGroups[] = {
     {"ports", PortsCases},   {"wlan", WlanCases},      {"profile", ProfileCases},
     {"record", RecordCases}, {"folders", FolderCases}, {"watch", WatchCases},
-    {"comm", CommCases},
+    {"comm", CommCases},     {"checks", CheckCases},
 };
 
 bool Chosen(int argc, char **argv, const char *name)

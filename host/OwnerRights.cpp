@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
-#include <fcntl.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -63,9 +63,9 @@ bool MayAccessByMode(int dir, const char *path, int mode)
     std::vector<gid_t> groups(size_t(std::max(count, 0)));
     const bool listed = count > 0 && ::getgroups(count, groups.data()) == count;
     const gid_t group = CurrentFsGroup();
-    const bool inGroup = group == status.st_gid ||
-                         (listed && std::find(groups.cbegin(), groups.cend(), status.st_gid) !=
-                                        groups.cend());
+    const bool inGroup =
+        group == status.st_gid ||
+        (listed && std::find(groups.cbegin(), groups.cend(), status.st_gid) != groups.cend());
     const int shift = status.st_uid == user ? 6 : inGroup ? 3 : 0;
     const int allowed = int(status.st_mode >> shift) & 07;
     return (allowed & mode) == mode;

@@ -6,10 +6,11 @@
 #include <vector>
 
 // Root working in a folder that another user owns does it with that user's
-// rights: while an OwnerRights is active, this thread's file-system user,
-// group and groups (their own and those they are in) are the owner's (setfsuid, setfsgid and the
-// thread's own setgroups), so the kernel allows exactly what the owner could
-// do there and what is made belongs to them. The process's other threads and
+// rights: while an OwnerRights is active, this thread's file-system user and
+// group and its groups (the owner's own and every group they are in) are the
+// owner's (setfsuid, setfsgid and the thread's own setgroups), so the kernel
+// allows exactly what the owner could do there and what is made belongs to
+// them. The process's other threads and
 // its real and effective users stay as they were. For anyone but root, and
 // for folders root owns, nothing changes.
 class OwnerRights

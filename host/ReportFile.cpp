@@ -39,8 +39,7 @@ bool WriteAll(int fd, const QByteArray &bytes)
 int CreateNew(int dir, const QByteArray &name, QByteArray *made)
 {
     for (int i = 0; i < kNameTries; ++i) {
-        *made = '.' + name + '.' +
-                QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        *made = '.' + name + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
         int fd;
         do {
             fd = ::openat(dir, made->constData(),
@@ -58,8 +57,8 @@ bool WriteReportFile(const QString &path, const QByteArray &bytes, QString *erro
 {
     const QString absolute = QDir(path).absolutePath();
     const QString fileName = QFileInfo(absolute).fileName();
-    if (path.endsWith(QLatin1Char('/')) || fileName.isEmpty() ||
-        fileName == QLatin1String(".") || fileName == QLatin1String("..")) {
+    if (path.endsWith(QLatin1Char('/')) || fileName.isEmpty() || fileName == QLatin1String(".") ||
+        fileName == QLatin1String("..")) {
         *error = QStringLiteral("it names a folder, not a file");
         return false;
     }
@@ -91,7 +90,8 @@ bool WriteReportFile(const QString &path, const QByteArray &bytes, QString *erro
     const int writeError = errno;
     const bool closed = ::close(fd) == 0;
     const int closeError = errno;
-    if (written && closed && ::renameat(folder.fd(), made.constData(), folder.fd(), name.constData()) == 0)
+    if (written && closed &&
+        ::renameat(folder.fd(), made.constData(), folder.fd(), name.constData()) == 0)
         return true;
     *error = qt_error_string(!written ? writeError : !closed ? closeError : errno);
     ::unlinkat(folder.fd(), made.constData(), 0);

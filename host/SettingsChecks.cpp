@@ -1,10 +1,10 @@
 #include "host/SettingsChecks.h"
 
 #include "host/FileFacts.h"
-#include "host/OwnerRights.h"
-#include "host/SettingsFolder.h"
 #include "host/OperationLock.h"
+#include "host/OwnerRights.h"
 #include "host/SettingsFileLock.h"
+#include "host/SettingsFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,12 +64,12 @@ DoctorCheck CheckFolder(const QString &dir)
         const bool there =
             above.isOpen() && ::fstatat(above.fd(), name.constData(), &status, 0) == 0;
         if (there && S_ISDIR(status.st_mode))
-            return Failed(id,
-                          QStringLiteral("the settings folder %1 (owner %2) cannot be entered "
-                                         "by %3: %4")
-                              .arg(Native(dir), UserName(status.st_uid), Me(folder),
-                                   folder.errorString()),
-                          TakeBackRemedy(dir, status, Me(folder)));
+            return Failed(
+                id,
+                QStringLiteral("the settings folder %1 (owner %2) cannot be entered "
+                               "by %3: %4")
+                    .arg(Native(dir), UserName(status.st_uid), Me(folder), folder.errorString()),
+                TakeBackRemedy(dir, status, Me(folder)));
         if (!there)
             return Failed(
                 id,
@@ -104,10 +104,10 @@ DoctorCheck CheckFile(const QString &path, qint64 maxBytes)
     struct stat entry = {};
     if (!folder.isOpen() || ::fstatat(folder.fd(), name.constData(), &status, 0) != 0) {
         const int error = folder.isOpen() ? errno : ENOENT;
-        const bool link = folder.isOpen() &&
-                          ::fstatat(folder.fd(), name.constData(), &entry, AT_SYMLINK_NOFOLLOW) ==
-                              0 &&
-                          S_ISLNK(entry.st_mode);
+        const bool link =
+            folder.isOpen() &&
+            ::fstatat(folder.fd(), name.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(entry.st_mode);
         if (error == ENOENT && !link)
             return Passed(
                 id,

@@ -117,10 +117,10 @@ bool SettingsFolder::walk(const QString &path, Missing missing, const QString &s
         bool strict;
     };
     const QString home = QDir::cleanPath(strictFrom);
-    const bool inHome = !strictFrom.isEmpty() &&
-                        (path == home || path.startsWith(home.endsWith(QLatin1Char('/'))
-                                                             ? home
-                                                             : home + QLatin1Char('/')));
+    const bool inHome =
+        !strictFrom.isEmpty() &&
+        (path == home ||
+         path.startsWith(home.endsWith(QLatin1Char('/')) ? home : home + QLatin1Char('/')));
     const qsizetype homeDepth = inHome ? Parts(home).size() : -1;
     QList<Part> todo;
     for (const QString &name : Parts(path))

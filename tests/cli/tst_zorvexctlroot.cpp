@@ -8,9 +8,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
-#include <QJsonDocument>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -141,9 +141,7 @@ std::pair<int, QString> TableDeviceOnlyForOthers()
             if (::stat(QFile::encodeName(device).constData(), &status) != 0 ||
                 !S_ISCHR(status.st_mode))
                 continue;
-            const mode_t rw = status.st_uid == kUser    ? 0600
-                              : status.st_gid == kGroup ? 0060
-                                                        : 0006;
+            const mode_t rw = status.st_uid == kUser ? 0600 : status.st_gid == kGroup ? 0060 : 0006;
             if ((status.st_mode & rw) != rw)
                 return {first + i, device};
         }
@@ -197,8 +195,6 @@ private Q_SLOTS:
     void attacksChangeNothingOutside();
     void ownFolderStillWorks_data();
     void ownFolderStillWorks();
-    void plantedLockFile_data();
-    void plantedLockFile();
     void othersMayWriteRefused_data();
     void othersMayWriteRefused();
     void reportNeverFollowsLinks_data();
@@ -206,6 +202,8 @@ private Q_SLOTS:
     void doctorLooksAsOwner_data();
     void doctorLooksAsOwner();
     void tablePortAsOwner();
+    void plantedLockFile_data();
+    void plantedLockFile();
 
 private:
     bool prepareOutside();
@@ -416,66 +414,6 @@ void TestZorvexctlRoot::ownFolderStillWorks()
     }
 }
 
-void TestZorvexctlRoot::plantedLockFile_data()
-{
-    QTest::addColumn<QString>("command");
-    QTest::addColumn<QString>("planted");
-    QTest::addColumn<QString>("kind"); // as the line names it
-
-    for (const char *command : {"test-com", "doctor"}) {
-        QTest::addRow("%s, a named pipe", command) << command << "fifo"
-                                                   << "a named pipe";
-        QTest::addRow("%s, a link to root's secret", command) << command << "link"
-                                                              << "a symbolic link";
-    }
-}
-
-// Any user may plant a named pipe or a link in the shared lock folder under
-// the name of a port's lock file. A serial program's open reads that lock file
-// first, and would wait on a pipe for ever, Ctrl+C or not: zorvexctl looks at
-// it without waiting or following it, says what it is, and ends.
-void TestZorvexctlRoot::plantedLockFile()
-{
-    QFETCH(QString, command);
-    QFETCH(QString, planted);
-    QFETCH(QString, kind);
-    const QString dir = m_config->path() + "/Tarvelle/Zorvex";
-    QVERIFY(QDir().mkpath(dir + "/ports"));
-    QCOMPARE(QProcess::execute("chown", {"-R", "65534:65534", m_config->path()}), 0);
-    qputenv("SUDO_UID", "65534");
-    const auto unset = qScopeGuard([] { qunsetenv("SUDO_UID"); });
-    QVERIFY(m_sim->startSerial(dir + "/ports", kCom));
-    m_sim->setActiveInterface(ControllerSim::Interface::Serial);
-    const QString device =
-        QFileInfo(dir + "/ports/COM" + QString::number(kCom)).canonicalFilePath();
-    QVERIFY(device.startsWith("/dev/pts/"));
-
-    // The name a serial program gives the device's lock, as nobody would plant it.
-    const QString lock = "/var/lock/LCK.." + device.mid(5).replace('/', '_');
-    const QByteArray lockName = QFile::encodeName(lock);
-    const auto removeLock = qScopeGuard([lockName] { ::unlink(lockName.constData()); });
-    ::unlink(lockName.constData());
-    if (planted == "fifo")
-        QCOMPARE(::mkfifo(lockName.constData(), 0666), 0);
-    else
-        QVERIFY(QFile::link(m_outside->path() + "/secret", lock));
-    QVERIFY(Chown(lock, kUser, kGroup));
-
-    const QStringList args =
-        command == "doctor" ? QStringList{"--network", "Lab", "doctor"}
-                            : QStringList{"--network", "Lab", "test-com", QString::number(kCom)};
-    const CtlResult result = CtlProcess(args).finish(60000);
-    QVERIFY2(!result.crashed && result.exitCode == 1,
-             qPrintable(QString::number(result.exitCode) + ' ' + result.out + result.err));
-    const QString why = QStringLiteral("%1 is %2, not a lock file").arg(lock, kind);
-    QVERIFY2(result.out.contains(why.toUtf8()), result.out.constData());
-    QCOMPARE(m_sim->count(ControllerSim::Link::Serial, "KWGv!"), 0); // never opened
-    struct stat status = {};
-    QCOMPARE(::lstat(lockName.constData(), &status), 0); // left as it was, for the user to see
-    QCOMPARE(planted == "fifo" ? S_ISFIFO(status.st_mode) : S_ISLNK(status.st_mode), true);
-    QCOMPARE(ReadAll(m_outside->path() + "/secret"), kSecret);
-}
-
 void TestZorvexctlRoot::othersMayWriteRefused_data()
 {
     QTest::addColumn<QString>("folder"); // under the configuration home, made others' to write
@@ -525,8 +463,8 @@ void TestZorvexctlRoot::othersMayWriteRefused()
     } else {
         result = RunCtl({"--network", "Lab", "test-wifi", "--host", "127.0.0.1", "--port",
                          QString::number(m_sim->tcpPort())});
-        QVERIFY2(result.exitCode == 4, qPrintable(QString::number(result.exitCode) + ' ' +
-                                                  result.out + result.err));
+        QVERIFY2(result.exitCode == 4,
+                 qPrintable(QString::number(result.exitCode) + ' ' + result.out + result.err));
     }
     const QByteArray why =
         QByteArray("others may write in the folder ") + QFile::encodeName(open) + " (mode ";
@@ -589,8 +527,8 @@ void TestZorvexctlRoot::reportNeverFollowsLinks()
 QJsonObject TestZorvexctlRoot::doctorCheck(const QStringList &arguments, const QString &id)
 {
     const QByteArray bus = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + QFile::encodeName(m_config->path()) +
-                                           "/no-bus");
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS",
+            "unix:path=" + QFile::encodeName(m_config->path()) + "/no-bus");
     const CtlResult result = RunCtl(QStringList{"--json"} + arguments + QStringList{"doctor"});
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus);
     for (const QJsonValue value : result.json().value("checks").toArray()) {
@@ -607,11 +545,17 @@ void TestZorvexctlRoot::doctorLooksAsOwner_data()
     QTest::addColumn<QString>("found"); // in the check's finding
 
     QTest::newRow("Zorva.ini links into a folder only root may enter")
-        << "hidden" << "settings.file" << "cannot be looked at: Permission denied";
+        << "hidden"
+        << "settings.file"
+        << "cannot be looked at: Permission denied";
     QTest::newRow("Zorva.ini links to a root-only file")
-        << "secret" << "settings.file" << "is not readable and writable for " + UserNameOf(kUser);
+        << "secret"
+        << "settings.file"
+        << "is not readable and writable for " + UserNameOf(kUser);
     QTest::newRow("Zorva.ini.busy is a root-only file under another name")
-        << "hardlink" << "settings.busy" << "cannot be opened: Permission denied";
+        << "hardlink"
+        << "settings.busy"
+        << "cannot be opened: Permission denied";
 }
 
 // The doctor, run as root on another user's folder, looks at it with that
@@ -657,7 +601,8 @@ void TestZorvexctlRoot::tablePortAsOwner()
         QSKIP("this machine has no table device that the folder's owner may not open");
     const QString dir = m_config->path() + "/Tarvelle/Zorvex";
     QVERIFY(plant("none"));
-    QVERIFY(WriteAll(dir + "/Zorva.ini", QStringLiteral("[Lab]\nComPort=%1\n").arg(number).toLatin1()));
+    QVERIFY(
+        WriteAll(dir + "/Zorva.ini", QStringLiteral("[Lab]\nComPort=%1\n").arg(number).toLatin1()));
     QVERIFY(Chown(dir + "/Zorva.ini", kUser, kGroup));
     const QString opens = m_outside->path() + "/device-opens.log";
     const QByteArray hidden = qgetenv("ZORVEX_PORTS_FOLDER_ONLY");
@@ -681,6 +626,66 @@ void TestZorvexctlRoot::tablePortAsOwner()
     QVERIFY2(!result.err.contains(" opened /dev/"), result.err.constData());
     QVERIFY2(!QFileInfo::exists(opens), ReadAll(opens).constData());
     QVERIFY(result.exitCode != 0);
+}
+
+void TestZorvexctlRoot::plantedLockFile_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<QString>("kind"); // as the line names it
+
+    for (const char *command : {"test-com", "doctor"}) {
+        QTest::addRow("%s, a named pipe", command) << command << "fifo"
+                                                   << "a named pipe";
+        QTest::addRow("%s, a link to root's secret", command) << command << "link"
+                                                              << "a symbolic link";
+    }
+}
+
+// Any user may plant a named pipe or a link in the shared lock folder under
+// the name of a port's lock file. A serial program's open reads that lock file
+// first, and would wait on a pipe for ever, Ctrl+C or not: zorvexctl looks at
+// it without waiting or following it, says what it is, and ends.
+void TestZorvexctlRoot::plantedLockFile()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, planted);
+    QFETCH(QString, kind);
+    const QString dir = m_config->path() + "/Tarvelle/Zorvex";
+    QVERIFY(QDir().mkpath(dir + "/ports"));
+    QCOMPARE(QProcess::execute("chown", {"-R", "65534:65534", m_config->path()}), 0);
+    qputenv("SUDO_UID", "65534");
+    const auto unset = qScopeGuard([] { qunsetenv("SUDO_UID"); });
+    QVERIFY(m_sim->startSerial(dir + "/ports", kCom));
+    m_sim->setActiveInterface(ControllerSim::Interface::Serial);
+    const QString device =
+        QFileInfo(dir + "/ports/COM" + QString::number(kCom)).canonicalFilePath();
+    QVERIFY(device.startsWith("/dev/pts/"));
+
+    // The name a serial program gives the device's lock, as nobody would plant it.
+    const QString lock = "/var/lock/LCK.." + device.mid(5).replace('/', '_');
+    const QByteArray lockName = QFile::encodeName(lock);
+    const auto removeLock = qScopeGuard([lockName] { ::unlink(lockName.constData()); });
+    ::unlink(lockName.constData());
+    if (planted == "fifo")
+        QCOMPARE(::mkfifo(lockName.constData(), 0666), 0);
+    else
+        QVERIFY(QFile::link(m_outside->path() + "/secret", lock));
+    QVERIFY(Chown(lock, kUser, kGroup));
+
+    const QStringList args =
+        command == "doctor" ? QStringList{"--network", "Lab", "doctor"}
+                            : QStringList{"--network", "Lab", "test-com", QString::number(kCom)};
+    const CtlResult result = CtlProcess(args).finish(60000);
+    QVERIFY2(!result.crashed && result.exitCode == 1,
+             qPrintable(QString::number(result.exitCode) + ' ' + result.out + result.err));
+    const QString why = QStringLiteral("%1 is %2, not a lock file").arg(lock, kind);
+    QVERIFY2(result.out.contains(why.toUtf8()), result.out.constData());
+    QCOMPARE(m_sim->count(ControllerSim::Link::Serial, "KWGv!"), 0); // never opened
+    struct stat status = {};
+    QCOMPARE(::lstat(lockName.constData(), &status), 0); // left as it was, for the user to see
+    QCOMPARE(planted == "fifo" ? S_ISFIFO(status.st_mode) : S_ISLNK(status.st_mode), true);
+    QCOMPARE(ReadAll(m_outside->path() + "/secret"), kSecret);
 }
 
 QTEST_GUILESS_MAIN(TestZorvexctlRoot)

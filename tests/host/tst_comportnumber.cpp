@@ -87,6 +87,14 @@ void TestPortNumbers::deviceForPort_data()
     QTest::newRow("COM97 beyond the table") << 97 << "";
 }
 
+namespace {
+QString PortsFolderIn(const QTemporaryDir &settings)
+{
+    QDir(settings.path()).mkpath(QStringLiteral("ports"));
+    return settings.filePath(QStringLiteral("ports"));
+}
+} // namespace
+
 void TestPortNumbers::deviceForPort()
 {
     QFETCH(int, port);
@@ -97,26 +105,28 @@ void TestPortNumbers::deviceForPort()
 
 void TestPortNumbers::mappedPortWins()
 {
-    QTemporaryDir dir;
+    QTemporaryDir settings; // the ports folder sits in a settings folder, as it does in use
+    const QDir dir(PortsFolderIn(settings));
     const PseudoTerminal terminal;
     QVERIFY(terminal.linkAs(dir.filePath(QStringLiteral("COM5"))));
-    QCOMPARE(SerialDeviceForPort(5, dir.path()), dir.filePath(QStringLiteral("COM5")));
+    QCOMPARE(SerialDeviceForPort(5, dir.absolutePath()), dir.filePath(QStringLiteral("COM5")));
     {
         const MachinePorts shown(true);
-        QCOMPARE(SerialDeviceForPort(6, dir.path()), QStringLiteral("/dev/ttyS5"));
+        QCOMPARE(SerialDeviceForPort(6, dir.absolutePath()), QStringLiteral("/dev/ttyS5"));
     }
     // As the tests run: the ports folder alone.
     const MachinePorts hidden(false);
-    QCOMPARE(SerialDeviceForPort(6, dir.path()), QString());
-    QCOMPARE(SerialDeviceForPort(5, dir.path()), dir.filePath(QStringLiteral("COM5")));
+    QCOMPARE(SerialDeviceForPort(6, dir.absolutePath()), QString());
+    QCOMPARE(SerialDeviceForPort(5, dir.absolutePath()), dir.filePath(QStringLiteral("COM5")));
     // An entry that is no serial port gives no port, not the table's device.
     QVERIFY(QFile::link(QStringLiteral("/dev/null"), dir.filePath(QStringLiteral("COM7"))));
-    QCOMPARE(SerialDeviceForPort(7, dir.path()), QString());
+    QCOMPARE(SerialDeviceForPort(7, dir.absolutePath()), QString());
 }
 
 void TestPortNumbers::listOrder()
 {
-    QTemporaryDir dir;
+    QTemporaryDir settings; // the ports folder sits in a settings folder, as it does in use
+    const QDir dir(PortsFolderIn(settings));
     const PseudoTerminal terminal;
     for (const char *name :
          {"COM12", "COM3", "COM05", "COMX", "COM7.bak", "com14", "COM100", "COM0", "COM99"})
@@ -124,7 +134,7 @@ void TestPortNumbers::listOrder()
     // No serial port behind these: a link to nothing, a file.
     QVERIFY(QFile::link(QStringLiteral("/nonexistent"), dir.filePath(QStringLiteral("COM40"))));
     QVERIFY(QFile(dir.filePath(QStringLiteral("COM41"))).open(QIODevice::WriteOnly));
-    PortListLinux list(dir.path());
+    PortListLinux list(dir.absolutePath());
     QCOMPARE(list.mappedPorts(), QStringList({"COM3", "COM12", "COM99"}));
     QCOMPARE(PortListLinux::systemPorts({{"ttyACM0", {}, {}},
                                          {"ttyUSB1", {}, {}},
@@ -186,9 +196,10 @@ void TestPortNumbers::listAsksEachTime()
 {
     // The ports folder and the system's devices are read again on every call,
     // so a device plugged in later shows up; folder entries keep the user's names.
-    QTemporaryDir dir;
+    QTemporaryDir settings; // the ports folder sits in a settings folder, as it does in use
+    const QDir dir(PortsFolderIn(settings));
     QList<SystemPortInfo> present;
-    PortListLinux list(dir.path(), [&present] { return present; });
+    PortListLinux list(dir.absolutePath(), [&present] { return present; });
     QCOMPARE(list.serialPorts(), QStringList());
     present.append({"ttyUSB2", "USB Serial", "QinHeng"});
     const PseudoTerminal terminal;

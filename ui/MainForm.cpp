@@ -105,7 +105,7 @@ void TMainForm::buildMenu()
     MMHelpContents = addItem(MMHelp, "MMHelpContents", QStringLiteral("&Contents..."));
     // Shown beside the item; with modifiers, F1 reaches FormKeyDown instead.
     MMHelpContents->setShortcut(QKeySequence(Qt::Key_F1));
-    MMHelpCheck = addItem(MMHelp, "MMHelpCheck", QStringLiteral("Check this &computer..."));
+    MMHelpCheck = addItem(MMHelp, "MMHelpCheck", QStringLiteral("C&heck this computer..."));
     connect(MMHelpCheck, &QAction::triggered, this, &TMainForm::MMHelpCheckClick);
     MMHelpAbout = addItem(MMHelp, "MMHelpAbout", QStringLiteral("&About"));
 

@@ -49,7 +49,7 @@ void ReferenceMainWindow::buildMenu()
     edit->addAction(QStringLiteral("&Arvik-60"))->setCheckable(true);
     QMenu *help = bar->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("&Contents..."));
-    help->addAction(QStringLiteral("Check this &computer..."));
+    help->addAction(QStringLiteral("C&heck this computer..."));
     help->addAction(QStringLiteral("&About"));
 }
 

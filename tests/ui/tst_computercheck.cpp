@@ -54,7 +54,7 @@ void TestComputerCheck::sameVerdictsAsDoctor()
     f.main()->Log(QStringLiteral("Testing COM97"));
 
     QVERIFY(f.main()->MMHelpCheck);
-    QCOMPARE(f.main()->MMHelpCheck->text(), QStringLiteral("Check this &computer..."));
+    QCOMPARE(f.main()->MMHelpCheck->text(), QStringLiteral("C&heck this computer..."));
     f.main()->MMHelpCheck->trigger();
     auto *dialog = f.main()->findChild<ComputerCheckDialog *>();
     QVERIFY(dialog && dialog->isVisible());

@@ -73,8 +73,8 @@ void TestWindowsApp::initTestCase()
              "no deployed Windows program: bash scripts/build-windows.sh");
     QString error;
     QVERIFY2(m_display.start(&error), qPrintable(error));
-    QVERIFY2(m_wine.create(&error), qPrintable(error));
     m_wine.setDisplay(m_display.name());
+    QVERIFY2(m_wine.create(&error), qPrintable(error));
     QVERIFY(m_wine.installNativeDll(QStringLiteral(ZORVEX_WLAN_STANDIN), QStringLiteral("wlanapi")));
     m_wine.setVariable(QStringLiteral("ZORVEX_TEST_WLAN_SSID"), QStringLiteral("Dome AP"));
 
@@ -89,6 +89,8 @@ void TestWindowsApp::initTestCase()
 
 void TestWindowsApp::cleanupTestCase()
 {
+    QString error;
+    QVERIFY2(m_wine.knowsNoMachinePort(&error), qPrintable(error));
     m_display.stop();
 }
 

@@ -14,6 +14,7 @@ class TestWindowsInstaller : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void installsRunsAndUninstalls();
 
 private:
@@ -49,6 +50,12 @@ void TestWindowsInstaller::initTestCase()
     QVERIFY2(m_wine.create(&error), qPrintable(error));
 }
 
+void TestWindowsInstaller::cleanupTestCase()
+{
+    QString error;
+    QVERIFY2(m_wine.knowsNoMachinePort(&error), qPrintable(error));
+}
+
 QString TestWindowsInstaller::installDir() const
 {
     return m_wine.programFilesFolder() + QStringLiteral("/Tarvelle/Zorvex");
@@ -71,7 +78,7 @@ bool TestWindowsInstaller::uninstallEntry()
 void TestWindowsInstaller::installsRunsAndUninstalls()
 {
     const WineResult installed = m_wine.run(QStringLiteral(ZORVEX_SETUP_FILE), {"/S"});
-    m_wine.waitForPrograms(); // wine returns before the installer has finished
+    QVERIFY(m_wine.waitForPrograms()); // wine may return before the installer has finished
     QVERIFY(installed.finished);
     QCOMPARE(installed.exitCode, 0);
 
@@ -97,7 +104,7 @@ void TestWindowsInstaller::installsRunsAndUninstalls()
 
     const WineResult removed =
         m_wine.run(installDir() + QStringLiteral("/Uninstall.exe"), {"/S"});
-    m_wine.waitForPrograms();
+    QVERIFY(m_wine.waitForPrograms()); // the uninstaller runs on from a copy of itself
     QVERIFY(removed.finished);
     QCOMPARE(FilesUnder(installDir()), QStringList());
     QVERIFY(!QFileInfo::exists(installDir()));

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -32,8 +33,8 @@ int RunScript(const QProcessEnvironment &env, const QStringList &arguments, QStr
 {
     QProcess script;
     script.setProcessEnvironment(env);
-    script.start(QStringLiteral("sh"), QStringList{QStringLiteral(ZORVEX_WINE_PREFIX_SCRIPT)} +
-                                           arguments);
+    script.start(QStringLiteral("sh"),
+                 QStringList{QStringLiteral(ZORVEX_WINE_PREFIX_SCRIPT)} + arguments);
     // Making a prefix takes minutes on a busy machine.
     if (!script.waitForFinished(600000)) {
         script.kill();
@@ -44,11 +45,16 @@ int RunScript(const QProcessEnvironment &env, const QStringList &arguments, QStr
 }
 
 // The Windows program a process of Wine runs (its first argument), if its
-// environment names the prefix.
+// environment names the prefix; nothing for other processes (the server).
 QString WindowsProgramIn(const QString &pid, const QByteArray &prefixVariable)
 {
-    QFile environ(QStringLiteral("/proc/") + pid + QStringLiteral("/environ"));
-    QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+    const QString proc = QStringLiteral("/proc/") + pid;
+    const QString loader =
+        QFileInfo(QFileInfo(proc + QStringLiteral("/exe")).symLinkTarget()).fileName();
+    if (!loader.startsWith(QLatin1String("wine")) || loader.startsWith(QLatin1String("wineserver")))
+        return QString();
+    QFile environ(proc + QStringLiteral("/environ"));
+    QFile cmdline(proc + QStringLiteral("/cmdline"));
     if (!environ.open(QIODevice::ReadOnly) || !cmdline.open(QIODevice::ReadOnly))
         return QString();
     if (!environ.readAll().split('\0').contains(prefixVariable))
@@ -95,18 +101,15 @@ bool WinePrefix::create(QString *error)
 
 bool WinePrefix::knowsNoMachinePort(QString *error) const
 {
-    QString err;
-    if (RunScript(environment(), {QStringLiteral("check"), m_path}, &err) != 0) {
-        *error = err;
-        return false;
-    }
+    if (RunScript(environment(), {QStringLiteral("check"), m_path}, error) != 0 && error->isEmpty())
+        *error = QStringLiteral("wine-prefix.sh check failed");
     QFile opens(environment().value(QStringLiteral("ZORVEX_DEVICE_OPENS")));
-    if (!opens.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray mark = ", Wine prefix " + QFile::encodeName(m_path) + ")";
-    for (const QByteArray &line : opens.readAll().split('\n')) {
-        if (line.contains(mark))
-            *error += QString::fromLocal8Bit(line) + QLatin1Char('\n');
+    if (opens.open(QIODevice::ReadOnly)) {
+        const QByteArray mark = ", Wine prefix " + QFile::encodeName(m_path) + ")";
+        for (const QByteArray &line : opens.readAll().split('\n')) {
+            if (line.contains(mark))
+                *error += QString::fromLocal8Bit(line) + QLatin1Char('\n');
+        }
     }
     return error->isEmpty();
 }
@@ -189,12 +192,12 @@ bool WinePrefix::waitForPrograms(int timeoutMs) const
 {
     // The server stays for the whole test, so it cannot be waited for: what
     // it runs is read from /proc instead. Wine's own services run from
-    // C:\windows\system32 and stay; Linux programs (the server) have a Linux path.
+    // C:\windows\system32 and stay.
     const QByteArray variable = "WINEPREFIX=" + QFile::encodeName(m_path);
     const auto running = [&variable] {
         for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
             const QString program = WindowsProgramIn(pid, variable);
-            if (!program.isEmpty() && !program.startsWith(QLatin1Char('/')) &&
+            if (!program.isEmpty() &&
                 !program.startsWith(QLatin1String("C:\\windows\\system32\\"), Qt::CaseInsensitive))
                 return true;
         }

@@ -145,8 +145,11 @@ void TestWindowsApp::startsProbesAndEnds()
 
     QCOMPARE(tool({how, kMainTitle}), 0);
     QVERIFY(WaitFor([&program] { return program.state() == QProcess::NotRunning; }, 60000));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    // Ended by a signal, the exit code is its number; Wine's last words say why.
+    const QByteArray ended = "exit code " + QByteArray::number(program.exitCode()) + ", " +
+                             program.readAllStandardError().right(3000);
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit, ended.constData());
+    QVERIFY2(program.exitCode() == 0, ended.constData());
 
     const QStringList lines = QString::fromLatin1(ReadAll(iniPath())).split(QStringLiteral("\r\n"));
     QVERIFY2(lines.contains(QStringLiteral("ComPort=5")), qPrintable(lines.join('|')));

@@ -1,5 +1,7 @@
 #include "cli/CliCommands.h"
 
+#include "cli/CliSetOptions.h"
+
 namespace {
 
 CliCommand Operation(const char *name, const char *arguments, const char *description,
@@ -40,8 +42,7 @@ QList<CliCommand> MakeCommands()
         Plain("ports", "[--watch]", "the serial ports as the settings dialog lists them",
               CliRunner::Ports, TakesWatch),
         Plain("status", "", "the current network and its remembered record", CliRunner::Status),
-        Plain("set", "[--com N] [--host H] [--port P] [--arvik60 on|off] [--autoscan on|off]",
-              "change the remembered record, as the settings dialog and Edit menu do",
+        Plain("set", "<option>...", "change the remembered record (the options marked set:)",
               CliRunner::Set, TakesHostPort | TakesSetFields),
         Unsaved(Operation("probe", "", "probe the remembered link, as the start-up check does",
                           CliOperation::Probe)),
@@ -65,6 +66,20 @@ QList<CliCommand> MakeCommands()
     };
 }
 
+// "--host and --port go with test-wifi and set only": the record's options of
+// that bit (set's own, or the address test-wifi takes too).
+QString SettingsGoWith(CliTakes takes)
+{
+    QList<const RecordField *> fields;
+    for (const RecordField *field : SetFields()) {
+        if (OptionBit(*field) == takes)
+            fields << field;
+    }
+    return OptionNames(fields) +
+           (fields.size() == 1 ? QStringLiteral(" goes with ") : QStringLiteral(" go with ")) +
+           SentenceList(CommandsTaking(takes)) + QStringLiteral(" only");
+}
+
 } // namespace
 
 const QList<CliCommand> &CliCommands()
@@ -84,8 +99,8 @@ const CliCommand *FindCliCommand(const QString &name)
 const QList<CliOptionRule> &CliOptionRules()
 {
     static const QList<CliOptionRule> rules = {
-        {TakesHostPort, QStringLiteral("--host and --port go with test-wifi and set only")},
-        {TakesSetFields, QStringLiteral("--com, --arvik60 and --autoscan go with set only")},
+        {TakesHostPort, SettingsGoWith(TakesHostPort)},
+        {TakesSetFields, SettingsGoWith(TakesSetFields)},
         {TakesProbe, QStringLiteral("--probe goes with doctor only")},
         {TakesReport, QStringLiteral("--report goes with doctor only")},
         {TakesWatch, QStringLiteral("--watch goes with ports only")},
@@ -93,8 +108,19 @@ const QList<CliOptionRule> &CliOptionRules()
     return rules;
 }
 
-bool CliCommandTakes(const QString &name, CliTakes option)
+QStringList CommandsTaking(CliTakes option)
 {
-    const CliCommand *command = FindCliCommand(name);
-    return command && (command->takes & option) != 0;
+    QStringList names;
+    QString set; // last: every option of the record goes with set
+    for (const CliCommand &command : CliCommands()) {
+        if (!(command.takes & option))
+            continue;
+        if (command.runner == CliRunner::Set)
+            set = command.name;
+        else
+            names << command.name;
+    }
+    if (!set.isEmpty())
+        names << set;
+    return names;
 }

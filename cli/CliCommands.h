@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // What a command runs on the controller, under the operation lock; None for
 // the commands that do not talk to it (ports, status, set, doctor).
@@ -32,8 +33,8 @@ enum CliTakes : unsigned
 {
     TakesNothing = 0,
     TakesComWord = 1,   // a port number after the command: test-com N
-    TakesHostPort = 2,  // --host, --port
-    TakesSetFields = 4, // --com, --arvik60, --autoscan; and at least one thing to set
+    TakesHostPort = 2,  // the record's address options (--host, --port)
+    TakesSetFields = 4, // the record's other options, and at least one of them all
     TakesProbe = 8,     // --probe
     TakesReport = 16,   // --report FILE
     TakesWatch = 32,    // --watch
@@ -80,5 +81,6 @@ const QList<CliCommand> &CliCommands();
 const CliCommand *FindCliCommand(const QString &name);
 // The rules for the options of CliTakes.
 const QList<CliOptionRule> &CliOptionRules();
-// Whether the command of that name takes the option.
-bool CliCommandTakes(const QString &name, CliTakes option);
+// The names of the commands that take the option, in the table's order but
+// set's, which comes last ("test-wifi and set").
+QStringList CommandsTaking(CliTakes option);

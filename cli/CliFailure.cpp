@@ -5,16 +5,49 @@
 
 #include <QDir>
 
+// Each code's word, once; a code left out is a compiler warning (-Wswitch).
+// Scripts rely on these words: never change one.
+QString CodeText(FailureCode code)
+{
+    switch (code) {
+    case FailureCode::NoNetwork:
+        return QStringLiteral("no-network");
+    case FailureCode::SettingsUnreadable:
+        return QStringLiteral("settings-unreadable");
+    case FailureCode::SaveFailed:
+        return QStringLiteral("save-failed");
+    case FailureCode::Busy:
+        return QStringLiteral("busy");
+    case FailureCode::Interrupted:
+        return QStringLiteral("interrupted");
+    case FailureCode::NotArvik60:
+        return QStringLiteral("not-arvik60");
+    case FailureCode::NoProtocol:
+        return QStringLiteral("no-protocol");
+    case FailureCode::NoPort:
+        return QStringLiteral("no-port");
+    case FailureCode::NotFound:
+        return QStringLiteral("not-found");
+    case FailureCode::NotChecked:
+        return QStringLiteral("not-checked");
+    case FailureCode::NoRecord:
+        return QStringLiteral("no-record");
+    case FailureCode::Declined:
+        return QStringLiteral("declined");
+    }
+    return {};
+}
+
 CliFailure CliFailure::noNetwork()
 {
-    return {QStringLiteral("no-network"),
+    return {FailureCode::NoNetwork,
             QStringLiteral("not connected to a Wi-Fi network (give one with --network NAME)"),
             ExitNoNetwork};
 }
 
 CliFailure CliFailure::unreadableSettings(const QString &path, const QString &reason)
 {
-    return {QStringLiteral("settings-unreadable"),
+    return {FailureCode::SettingsUnreadable,
             QStringLiteral("cannot read the settings file %1: %2")
                 .arg(QDir::toNativeSeparators(path), reason),
             ExitSettingsFile};
@@ -22,12 +55,12 @@ CliFailure CliFailure::unreadableSettings(const QString &path, const QString &re
 
 CliFailure CliFailure::saveFailed(const QString &message)
 {
-    return {QStringLiteral("save-failed"), message, ExitSettingsFile};
+    return {FailureCode::SaveFailed, message, ExitSettingsFile};
 }
 
 CliFailure CliFailure::busy(const QString &lockPath)
 {
-    return {QStringLiteral("busy"),
+    return {FailureCode::Busy,
             QStringLiteral("another program is talking to the controller (%1 is locked); not "
                            "waiting")
                 .arg(QDir::toNativeSeparators(lockPath)),
@@ -36,12 +69,12 @@ CliFailure CliFailure::busy(const QString &lockPath)
 
 CliFailure CliFailure::interrupted(const QString &message)
 {
-    return {QStringLiteral("interrupted"), message, ExitInterrupted};
+    return {FailureCode::Interrupted, message, ExitInterrupted};
 }
 
 CliFailure CliFailure::notArvik60()
 {
-    return {QStringLiteral("not-arvik60"),
+    return {FailureCode::NotArvik60,
             QStringLiteral("swap is for Arvik-60 controllers: the record's Arvik-60 option is off "
                            "(zorvexctl set --arvik60 on turns it on)"),
             ExitFailed};
@@ -49,19 +82,19 @@ CliFailure CliFailure::notArvik60()
 
 CliFailure CliFailure::noProtocol()
 {
-    return {QStringLiteral("no-protocol"),
+    return {FailureCode::NoProtocol,
             QStringLiteral("no Wi-Fi protocol remembered: run test-wifi first"), ExitFailed};
 }
 
 CliFailure CliFailure::noPort()
 {
-    return {QStringLiteral("no-port"),
+    return {FailureCode::NoPort,
             QStringLiteral("no port is remembered for this network and the port list is empty: "
                            "give one (zorvexctl test-com N)"),
             ExitFailed};
 }
 
-std::optional<CliFailure> FailureOf(OperationOutcome outcome, const QString &command)
+std::optional<CliFailure> FailureOf(OperationOutcome outcome, const CliCommand &command)
 {
     switch (outcome) {
     case OperationOutcome::OnSerial:
@@ -72,18 +105,17 @@ std::optional<CliFailure> FailureOf(OperationOutcome outcome, const QString &com
         return std::nullopt;
     case OperationOutcome::NotFound: {
         // The tests look for the controller; switch, swap and reset give it a command.
-        const CliCommand *row = FindCliCommand(command);
-        const bool commanded = row && row->commandsController;
-        return CliFailure{QStringLiteral("not-found"),
-                          commanded ? QStringLiteral("the controller did not accept the command")
-                                    : QStringLiteral("the controller did not answer"),
+        return CliFailure{FailureCode::NotFound,
+                          command.commandsController
+                              ? QStringLiteral("the controller did not accept the command")
+                              : QStringLiteral("the controller did not answer"),
                           ExitFailed};
     }
     case OperationOutcome::NotChecked:
-        return CliFailure{QStringLiteral("not-checked"),
+        return CliFailure{FailureCode::NotChecked,
                           QStringLiteral("the remembered link was not probed"), ExitFailed};
     case OperationOutcome::NoRecord:
-        return CliFailure{QStringLiteral("no-record"),
+        return CliFailure{FailureCode::NoRecord,
                           QStringLiteral("nothing is remembered for this network: run test-all "
                                          "first"),
                           ExitFailed};
@@ -92,12 +124,12 @@ std::optional<CliFailure> FailureOf(OperationOutcome outcome, const QString &com
     case OperationOutcome::NoProtocol:
         return CliFailure::noProtocol();
     case OperationOutcome::Declined:
-        return CliFailure{QStringLiteral("declined"),
+        return CliFailure{FailureCode::Declined,
                           QStringLiteral("not confirmed: nothing was sent to the controller"),
                           ExitFailed};
     case OperationOutcome::Refused:
-        return CliFailure{QStringLiteral("busy"),
-                          QStringLiteral("another operation is still running"), ExitFailed};
+        return CliFailure{FailureCode::Busy, QStringLiteral("another operation is still running"),
+                          ExitFailed};
     case OperationOutcome::Stopped:
         return CliFailure::interrupted();
     }

@@ -1,9 +1,11 @@
 #include "cli/CliOperations.h"
 
 #include "cli/CliOptions.h"
+#include "cli/CliSet.h"
 #include "cli/TerminalContext.h"
 #include "ops/ControllerSearch.h"
 #include "ops/InterfaceSwitch.h"
+#include "ops/OperationGuard.h"
 #include "ops/ProtocolSwap.h"
 #include "ops/StartupCheck.h"
 #include "ops/WifiReset.h"
@@ -27,10 +29,7 @@ OperationOutcome TestCom(const CliOptions &options, TerminalContext &context)
 
 OperationOutcome TestWiFi(const CliOptions &options, TerminalContext &context)
 {
-    if (!options.host.isEmpty())
-        context.setHost(options.host);
-    if (options.port != 0)
-        context.setPort(options.port);
+    ApplySettings(options, context); // --host and --port
     return RunTestWiFi(context);
 }
 
@@ -45,10 +44,11 @@ OperationOutcome Switch(const CliOptions &, TerminalContext &context)
     return RunSwitch(context);
 }
 
+// The swap on its own (the window's Switch runs it inside its own guard).
 OperationOutcome Swap(const CliOptions &, TerminalContext &context)
 {
     context.setProtocolIndex(1 - context.protocolIndex()); // the protocol wanted
-    return RunProtocolSwap(context);
+    return RunGuarded(context, RunProtocolSwap);
 }
 
 OperationOutcome Reset(const CliOptions &, TerminalContext &context)

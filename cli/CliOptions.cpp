@@ -1,6 +1,8 @@
 #include "cli/CliOptions.h"
 
 #include "cli/CliCommands.h"
+#include "cli/CliSetOptions.h"
+#include "host/NetworkRecord.h"
 
 #include <QCommandLineParser>
 
@@ -8,38 +10,25 @@
 
 namespace {
 
-// A whole decimal number in [low, high], or nothing.
-bool ReadNumber(const QString &text, int low, int high, int &value)
-{
-    bool ok = false;
-    const int number = text.toInt(&ok, 10);
-    if (!ok || number < low || number > high)
-        return false;
-    value = number;
-    return true;
-}
-
-// "on" or "off", or nothing.
-std::optional<bool> ReadSwitch(const QString &text)
-{
-    if (text == QLatin1String("on"))
-        return true;
-    if (text == QLatin1String("off"))
-        return false;
-    return std::nullopt;
-}
-
-// The commands as --help lists them: name and arguments, then what it does.
+// The commands as --help lists them: name and arguments, then what it does, in
+// 80 columns: a description that does not fit beside them goes on a line of
+// its own below.
 QString CommandList()
 {
     constexpr int column = 25;
+    constexpr int width = 80;
     QStringList lines{QStringLiteral("Commands:")};
     for (const CliCommand &command : CliCommands()) {
         QString usage = QStringLiteral("  ") + command.name;
         if (!command.arguments.isEmpty())
             usage += QLatin1Char(' ') + command.arguments;
-        usage = usage.size() < column ? usage.leftJustified(column) : usage + QStringLiteral("   ");
-        lines << usage + command.description;
+        if (usage.size() < column && column + command.description.size() <= width) {
+            lines << usage.leftJustified(column) + command.description;
+            continue;
+        }
+        const qsizetype indent = std::min<qsizetype>(column, width - command.description.size());
+        lines << usage
+              << QString(std::max<qsizetype>(indent, 4), QLatin1Char(' ')) + command.description;
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -51,6 +40,19 @@ QCommandLineOption Option(const char *name, const char *description,
 {
     return QCommandLineOption(QLatin1String(name), QString::fromUtf8(description),
                               QLatin1String(valueName));
+}
+
+// An option for each key of the record that set takes, in the table's order.
+QList<std::pair<const RecordField *, QCommandLineOption>> SettingOptions()
+{
+    QList<std::pair<const RecordField *, QCommandLineOption>> options;
+    for (const RecordField *field : SetFields()) {
+        // "test-wifi, set: Host, the controller's address"
+        const QString help = CommandsTaking(OptionBit(*field)).join(QStringLiteral(", ")) +
+                             QStringLiteral(": ") + SetOptionHelp(*field);
+        options.append({field, QCommandLineOption(field->option, help, SetValueName(*field))});
+    }
+    return options;
 }
 
 // The command line's options, with the descriptions --help prints.
@@ -69,14 +71,6 @@ struct CliParser
         Option("yes", "answer Yes to the question of switch, swap and reset");
     const QCommandLineOption noWait =
         Option("no-wait", "exit at once when another program is talking to the controller");
-    const QCommandLineOption host =
-        Option("host", "the controller's address (test-wifi, set)", "host");
-    const QCommandLineOption port =
-        Option("port", "the controller's port (test-wifi, set)", "port");
-    const QCommandLineOption com =
-        Option("com", "set: the serial port, N or COMN (1 to 99)", "port");
-    const QCommandLineOption arvik60 = Option("arvik60", "set: the Arvik-60 option", "on|off");
-    const QCommandLineOption autoscan = Option("autoscan", "set: the Autoscan option", "on|off");
     const QCommandLineOption version = Option("version", "print the version");
     const QCommandLineOption probe =
         Option("probe", "doctor: also probe the remembered Wi-Fi address once");
@@ -88,6 +82,9 @@ struct CliParser
     const QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("print this help")};
 
+    // The record's keys that set takes, each with its option (host/NetworkRecord.h).
+    const QList<std::pair<const RecordField *, QCommandLineOption>> settings = SettingOptions();
+
     CliParser()
     {
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -95,33 +92,29 @@ struct CliParser
             QStringLiteral("The Zorvex port utility's operations from a terminal, on the same "
                            "settings file.\n\n") +
             CommandList());
-        parser.addOptions({network, json, noSave, quiet, yes, noWait, host, port, com, arvik60,
-                           autoscan, probe, report, watch, version, help});
+        parser.addOptions({network, json, noSave, quiet, yes, noWait});
+        for (const auto &setting : settings)
+            parser.addOption(setting.second);
+        parser.addOptions({probe, report, watch, version, help});
         parser.addPositionalArgument(QStringLiteral("command"),
                                      QStringLiteral("one of the commands above"),
                                      QStringLiteral("<command>"));
     }
 };
 
-bool ReadComInto(const QString &text, int &number, QString &error)
-{
-    const std::optional<int> read = ReadComNumber(text);
-    if (!read) {
-        error = QStringLiteral("port \"%1\" out of range: COM1 to COM99 (as N or COMN)").arg(text);
-        return false;
-    }
-    number = *read;
-    return true;
-}
-
 // The options of one CliTakes bit.
 QList<const QCommandLineOption *> OptionsOf(const CliParser &cli, CliTakes takes)
 {
     switch (takes) {
     case TakesHostPort:
-        return {&cli.host, &cli.port};
-    case TakesSetFields:
-        return {&cli.com, &cli.arvik60, &cli.autoscan};
+    case TakesSetFields: {
+        QList<const QCommandLineOption *> options;
+        for (const auto &[field, option] : cli.settings) {
+            if (OptionBit(*field) == takes)
+                options << &option;
+        }
+        return options;
+    }
     case TakesProbe:
         return {&cli.probe};
     case TakesReport:
@@ -151,31 +144,23 @@ bool RefuseMisplaced(const CliParser &cli, const CliCommand &command, QString &e
     return false;
 }
 
-// set's own options: --com, --arvik60, --autoscan; and at least one thing to set.
-bool ReadSetOptions(const CliParser &cli, CliOptions &options, QString &error)
+// The record's keys given as options, each read in its row's form (the parser
+// has already refused those the command does not take); set needs one at least.
+bool ReadSettings(const CliParser &cli, const CliCommand &command, CliOptions &options,
+                  QString &error)
 {
-    const QCommandLineParser &parser = cli.parser;
-    const bool any = parser.isSet(cli.com) || parser.isSet(cli.arvik60) ||
-                     parser.isSet(cli.autoscan) || parser.isSet(cli.host) || parser.isSet(cli.port);
-    if (!any) {
-        error = QStringLiteral("%1 needs at least one of --com, --host, --port, --arvik60, "
-                               "--autoscan")
-                    .arg(options.command);
-        return false;
-    }
-    if (parser.isSet(cli.com) && !ReadComInto(parser.value(cli.com), options.comNumber, error))
-        return false;
-    const std::pair<const QCommandLineOption *, std::optional<bool> *> switches[] = {
-        {&cli.arvik60, &options.arvik60}, {&cli.autoscan, &options.autoscan}};
-    for (const auto &[option, value] : switches) {
-        if (!parser.isSet(*option))
+    for (const auto &[field, option] : cli.settings) {
+        if (!cli.parser.isSet(option))
             continue;
-        *value = ReadSwitch(parser.value(*option));
-        if (!*value) {
-            error = QStringLiteral("--%1 takes on or off, not \"%2\"")
-                        .arg(option->names().first(), parser.value(*option));
+        const std::optional<QVariant> value = ReadSetValue(*field, cli.parser.value(option), error);
+        if (!value)
             return false;
-        }
+        options.settings.append({field, *value});
+    }
+    if ((command.takes & TakesSetFields) && options.settings.isEmpty()) {
+        error = QStringLiteral("%1 needs at least one of %2")
+                    .arg(command.name, OptionNames(SetFields(), QStringLiteral("or")));
+        return false;
     }
     return true;
 }
@@ -200,30 +185,6 @@ bool ReadCommand(const QStringList &words, CliOptions &options, QString &error)
         return false;
     }
     return words.size() < 2 || ReadComInto(words.at(1), options.comNumber, error);
-}
-
-// --host and --port, where the command takes them.
-bool ReadHostPort(const CliParser &cli, CliOptions &options, QString &error)
-{
-    const QCommandLineParser &parser = cli.parser;
-    if (parser.isSet(cli.host)) {
-        options.host = parser.value(cli.host).trimmed();
-        if (options.host.isEmpty()) {
-            error = QStringLiteral("--host needs an address");
-            return false;
-        }
-        // What the Host field can hold: one line of printable text.
-        if (std::any_of(options.host.cbegin(), options.host.cend(),
-                        [](QChar c) { return c.category() == QChar::Other_Control; })) {
-            error = QStringLiteral("--host holds a control character");
-            return false;
-        }
-    }
-    if (parser.isSet(cli.port) && !ReadNumber(parser.value(cli.port), 1, 65535, options.port)) {
-        error = QStringLiteral("port \"%1\" out of range: 1 to 65535").arg(parser.value(cli.port));
-        return false;
-    }
-    return true;
 }
 
 // The options every command takes, and doctor's and ports' own.
@@ -251,6 +212,17 @@ bool ReadCommonOptions(const CliParser &cli, CliOptions &options, QString &error
     return true;
 }
 
+// "5", "COM5" or "com5": a port number from 1 to 99, or nothing.
+std::optional<int> ReadComNumber(const QString &text)
+{
+    const QString digits =
+        text.startsWith(QLatin1String("COM"), Qt::CaseInsensitive) ? text.mid(3) : text;
+    int number = 0;
+    if (digits.isEmpty() || !digits.front().isDigit() || !ReadDecimal(digits, 1, 99, number))
+        return std::nullopt;
+    return number;
+}
+
 } // namespace
 
 QString CliHelpText()
@@ -268,15 +240,27 @@ QString CliHelpText()
                "names its code; zorvexctl(1) lists them.\n");
 }
 
-std::optional<int> ReadComNumber(const QString &text)
+bool ReadComInto(const QString &text, int &number, QString &error)
 {
-    const QString digits =
-        text.startsWith(QLatin1String("COM"), Qt::CaseInsensitive) ? text.mid(3) : text;
-    int number = 0;
-    if (digits.isEmpty() || !digits.front().isDigit() || !ReadNumber(digits, 1, 99, number))
-        return std::nullopt;
-    return number;
+    const std::optional<int> read = ReadComNumber(text);
+    if (!read) {
+        error = QStringLiteral("port \"%1\" out of range: COM1 to COM99 (as N or COMN)").arg(text);
+        return false;
+    }
+    number = *read;
+    return true;
 }
+
+bool ReadDecimal(const QString &text, int low, int high, int &value)
+{
+    bool ok = false;
+    const int number = text.toInt(&ok, 10);
+    if (!ok || number < low || number > high)
+        return false;
+    value = number;
+    return true;
+}
+
 
 CliParse ParseCliOptions(const QStringList &arguments, CliOptions &options, QString &error)
 {
@@ -296,9 +280,7 @@ CliParse ParseCliOptions(const QStringList &arguments, CliOptions &options, QStr
     const CliCommand &command = *FindCliCommand(options.command);
     if (RefuseMisplaced(cli, command, error))
         return CliParse::Error;
-    if ((command.takes & TakesSetFields) && !ReadSetOptions(cli, options, error))
-        return CliParse::Error;
-    if (!ReadHostPort(cli, options, error) || !ReadCommonOptions(cli, options, error))
+    if (!ReadSettings(cli, command, options, error) || !ReadCommonOptions(cli, options, error))
         return CliParse::Error;
     return CliParse::Run;
 }

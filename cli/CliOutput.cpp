@@ -117,7 +117,7 @@ void CliOutput::printEnd(TerminalContext &context, bool ok,
     QJsonObject object = common(context, ok);
     if (failure)
         object.insert(QStringLiteral("error"),
-                      QJsonObject{{QStringLiteral("code"), failure->code},
+                      QJsonObject{{QStringLiteral("code"), CodeText(failure->code)},
                                   {QStringLiteral("message"), failure->message}});
     printJson(object);
 }

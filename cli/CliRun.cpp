@@ -61,11 +61,11 @@ std::optional<CliFailure> CannotRun(const CliCommand &command, const CliOptions 
 // did; after a declined question only in plain mode, where nothing else would.
 void TellFailure(const CliFailure &failure, const CliOptions &options)
 {
-    const QString &code = failure.code;
-    if (code == QLatin1String("not-found") || code == QLatin1String("no-record") ||
-        code == QLatin1String("not-checked"))
+    const FailureCode code = failure.code;
+    if (code == FailureCode::NotFound || code == FailureCode::NoRecord ||
+        code == FailureCode::NotChecked)
         return;
-    if (code == QLatin1String("declined") && options.json)
+    if (code == FailureCode::Declined && options.json)
         return;
     PrintError(failure.message);
 }
@@ -202,7 +202,7 @@ int RunPortsCommand(CliSession &session)
 int RunSetCommand(CliSession &session, ProfileStore &store)
 {
     TerminalContext &context = session.context;
-    ApplySetOptions(session.options, context);
+    ApplySettings(session.options, context);
     try {
         SaveNetworkRecord(store, session.network, context.toSave());
     } catch (const SettingsWriteError &error) {
@@ -238,7 +238,7 @@ int RunOperationCommand(const CliCommand &command, CliSession &session, Operatio
     const OperationOutcome outcome = RunCliOperation(command.operation, options, context);
     if (retakeFailure)
         return session.end(*retakeFailure);
-    if (const auto failure = FailureOf(outcome, command.name))
+    if (const auto failure = FailureOf(outcome, command))
         return session.end(*failure);
     if (command.savesOnSuccess && !options.noSave) {
         try {

@@ -3,18 +3,10 @@
 #include "cli/CliOptions.h"
 #include "cli/TerminalContext.h"
 
-void ApplySetOptions(const CliOptions &options, TerminalContext &context)
+void ApplySettings(const CliOptions &options, TerminalContext &context)
 {
-    if (options.comNumber != 0)
-        context.setPortText(QStringLiteral("COM") + QString::number(options.comNumber));
-    if (!options.host.isEmpty())
-        context.setHost(options.host);
-    if (options.port != 0)
-        context.setPort(options.port);
-    if (options.arvik60)
-        context.setArvik60(*options.arvik60);
-    if (options.autoscan)
-        context.setAutoscan(*options.autoscan);
+    for (const CliSetting &setting : options.settings)
+        context.setField(*setting.field, setting.shown);
 }
 
 QString DefaultPortNote(const CliOptions &options, int rememberedPort, const QString &taken)

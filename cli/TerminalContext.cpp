@@ -33,16 +33,14 @@ NetworkRecord TerminalContext::toSave() const
     return record;
 }
 
-// As the dialog's fields: --host and --port count for the exchanges.
-void TerminalContext::setHost(const QString &host)
+void TerminalContext::setField(const RecordField &field, const QVariant &shown)
 {
-    m_record.host = host;
-    giveAddress();
-}
-
-void TerminalContext::setPort(int port)
-{
-    m_record.port = port;
+    NetworkRecord record = toSave();
+    field.take(record, shown);
+    // The port box changes only when its port does: a list entry stays as it is.
+    if (record.comPort != GetComPortNumber(m_portBox))
+        m_portBox = ComPortName(record.comPort);
+    m_record = record;
     giveAddress();
 }
 

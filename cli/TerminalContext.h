@@ -52,10 +52,11 @@ public:
         m_releaseLock = std::move(release);
         m_retakeLock = std::move(retake);
     }
-    void setHost(const QString &host);
-    void setPort(int port);
+    // A key of the record as its control would take the value (zorvexctl set,
+    // test-wifi's --host and --port): the Host and Port count for the
+    // exchanges at once, as the dialog's fields do.
+    void setField(const RecordField &field, const QVariant &shown);
     void setAutoscan(bool on) { m_record.autoscan = on; }
-    void setArvik60(bool on) { m_record.arvik60 = on; }
 
     SharedState &state() override { return m_state; }
     ControllerLink &link() override { return m_session; }

@@ -30,7 +30,8 @@ std::optional<QString> NumberUnlessZero(int value)
 RecordField ComPortField()
 {
     RecordField field =
-        IntegerField("ComPort", &NetworkRecord::comPort, "cbComPort", "Port", "com");
+        IntegerField("ComPort", &NetworkRecord::comPort, "cbComPort", "Serial port", "com");
+    field.form = SetForm::SerialPort;
     field.write = [](const NetworkRecord &record) { return NumberUnlessZero(record.comPort); };
     field.shown = [](const NetworkRecord &record) { return QVariant(ComPortName(record.comPort)); };
     field.take = [](NetworkRecord &record, const QVariant &shown) {
@@ -48,7 +49,8 @@ RecordField ComPortField()
 
 RecordField HostField()
 {
-    RecordField field{"HostStr", "edHost", "Host", "host", {}, {}, {}, {}, {}, {}};
+    RecordField field{"HostStr", "edHost", "Host", "host"};
+    field.form = SetForm::Host;
     field.read = [](NetworkRecord &record, ProfileKeyReader &store, const QString &section) {
         record.host = store.readString(section, QStringLiteral("HostStr"), record.host);
     };
@@ -66,7 +68,10 @@ RecordField HostField()
 
 RecordField PortField()
 {
-    RecordField field = IntegerField("Port", &NetworkRecord::port, "edPort", "Port number", "port");
+    // "(network)": status shows it beside the serial port.
+    RecordField field =
+        IntegerField("Port", &NetworkRecord::port, "edPort", "Port (network)", "port");
+    field.form = SetForm::NetworkPort;
     field.write = [](const NetworkRecord &record) { return NumberUnlessZero(record.port); };
     field.shown = [](const NetworkRecord &record) {
         return QVariant(QString::number(record.port));
@@ -81,7 +86,7 @@ RecordField PortField()
 RecordField ActiveField()
 {
     // Shown and printed from the program's state, not as a field.
-    RecordField field{"Active", {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    RecordField field{"Active"};
     field.read = [](NetworkRecord &record, ProfileKeyReader &store, const QString &section) {
         record.active = ActiveFromText(store.readString(section, QStringLiteral("Active"), {}));
     };
@@ -125,9 +130,12 @@ NetworkRecord LoadNetworkRecord(ProfileStore &source, const QString &ssid)
     return record;
 }
 
-void SaveNetworkRecord(ProfileStore &store, const QString &ssid, const NetworkRecord &record)
+void SaveNetworkRecord(ProfileStore &store, const QString &ssid, const NetworkRecord &record,
+                       const QStringList &keysKept)
 {
-    store.writeKeys(SectionNameForSsid(ssid), EntriesOfSave(record));
+    ProfileEntries entries = EntriesOfSave(record);
+    entries.removeIf([&keysKept](const auto &entry) { return keysKept.contains(entry.first); });
+    store.writeKeys(SectionNameForSsid(ssid), entries);
 }
 
 ProfileEntries EntriesOfSave(const NetworkRecord &record)

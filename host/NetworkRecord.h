@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class ProfileStore;
 
@@ -32,17 +33,20 @@ RecordField ActiveField();   // "Serial" or "WiFi", exactly; written when one of
 RecordField ProtocolField(); // "TCP", "UDP" or "none" to zorvexctl
 
 // The record's keys, in the order a save writes them. A row here is all a
-// setting needs to be read, saved, shown by its control and printed by
-// zorvexctl (see docs/DEVELOPING.md, "Adding a setting").
+// setting needs to be read, saved, shown by its control, printed by zorvexctl
+// and, with setBy, changed by zorvexctl set (see docs/DEVELOPING.md, "Adding a
+// setting").
 inline const QList<RecordField> &RecordFields()
 {
     static const QList<RecordField> fields{
-        ComPortField(),
-        HostField(),
-        PortField(),
+        ComPortField().setBy("com"),
+        HostField().setBy("host"),
+        PortField().setBy("port"),
         ActiveField(),
-        BoolField("Autoscan", &NetworkRecord::autoscan, "MMEditAutoscan", "Autoscan", "autoscan"),
-        BoolField("Arvik-60", &NetworkRecord::arvik60, "MMEditArvik60", "Arvik-60", "arvik60"),
+        BoolField("Autoscan", &NetworkRecord::autoscan, "MMEditAutoscan", "Autoscan", "autoscan")
+            .setBy("autoscan"),
+        BoolField("Arvik-60", &NetworkRecord::arvik60, "MMEditArvik60", "Arvik-60", "arvik60")
+            .setBy("arvik60"),
         ProtocolField(),
     };
     return fields;
@@ -55,13 +59,15 @@ inline const QList<RecordField> &RecordFields()
 // are not 0.
 NetworkRecord LoadNetworkRecord(ProfileStore &store, const QString &ssid);
 
-// Writes what EntriesOfSave gives. Keys not written keep what the file held.
+// Writes what EntriesOfSave gives, but for the keys kept. Keys not written
+// keep what the file held.
 // The keys go to the store in one writeKeys call: IniFileStore makes them one
 // change of the file (a failure writes none of them, and a save in another
 // process never comes between), the profile service takes them one by one (a
 // failed write ends the save at that key). Either way a failure throws
 // SettingsWriteError.
-void SaveNetworkRecord(ProfileStore &store, const QString &ssid, const NetworkRecord &record);
+void SaveNetworkRecord(ProfileStore &store, const QString &ssid, const NetworkRecord &record,
+                       const QStringList &keysKept = {});
 // The keys and values a save writes, in the file's order.
 ProfileEntries EntriesOfSave(const NetworkRecord &record);
 // The record as its controls would give it back after showing it.

@@ -17,7 +17,7 @@ std::optional<int> ReadWholeInteger(ProfileKeyReader &store, const QString &sect
 RecordField IntegerField(const QString &key, int NetworkRecord::*member, const QString &control,
                          const QString &label, const QString &json)
 {
-    RecordField field{key, control, label, json, {}, {}, {}, {}, {}, {}};
+    RecordField field{key, control, label, json};
     field.read = [key, member](NetworkRecord &record, ProfileKeyReader &store,
                                const QString &section) {
         if (const auto value = ReadWholeInteger(store, section, key))
@@ -38,7 +38,8 @@ RecordField IntegerField(const QString &key, int NetworkRecord::*member, const Q
 RecordField BoolField(const QString &key, bool NetworkRecord::*member, const QString &control,
                       const QString &label, const QString &json)
 {
-    RecordField field{key, control, label, json, {}, {}, {}, {}, {}, {}};
+    RecordField field{key, control, label, json};
+    field.form = SetForm::Switch;
     field.read = [key, member](NetworkRecord &record, ProfileKeyReader &store,
                                const QString &section) {
         if (const auto value = ReadWholeInteger(store, section, key))

@@ -54,8 +54,9 @@ private:
     bool m_entered;
 };
 
-// Runs one step of an operation (a switching step, the swap) under the guard,
-// as the commands that contain it do; Refused while another operation runs.
+// Runs a step of an operation that is also a command of its own (zorvexctl's
+// swap) under the guard, as the command that contains it does; Refused while
+// another operation runs.
 template <typename Step> OperationOutcome RunGuarded(OperationContext &context, Step step)
 {
     const OperationGuard guard(context);

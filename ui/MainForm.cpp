@@ -4,8 +4,6 @@
 #include "host/SerialDevice.h"
 #include "host/SettingsLocation.h"
 #include "ops/InterfaceSwitch.h"
-#include "ops/OperationGuard.h"
-#include "ops/ProtocolSwap.h"
 #include "ops/StartupCheck.h"
 #include "ops/WifiReset.h"
 #include "ui/AboutBox.h"
@@ -413,32 +411,4 @@ void TMainForm::MMHelpAboutClick()
     m_state.AboutBox->show();
     m_state.AboutBox->raise();
     m_state.AboutBox->activateWindow();
-}
-
-// The four switching steps under the names the windows know them by. Nothing in
-// the program calls them (the Switch command runs the steps itself); whoever
-// does goes through the one-operation rule like every command.
-
-void TMainForm::SwapWiFiProtocol()
-{
-    WindowContext context(m_state, m_services);
-    RunGuarded(context, RunProtocolSwap);
-}
-
-bool TMainForm::ActivateWiFi()
-{
-    WindowContext context(m_state, m_services);
-    return RunGuarded(context, RunActivateWiFi) == OperationOutcome::OnWiFi;
-}
-
-bool TMainForm::ActivateSerialFromTPC()
-{
-    WindowContext context(m_state, m_services);
-    return RunGuarded(context, RunActivateSerialFromTcp) == OperationOutcome::OnSerial;
-}
-
-bool TMainForm::ActivateSerialFromUDP()
-{
-    WindowContext context(m_state, m_services);
-    return RunGuarded(context, RunActivateSerialFromUdp) == OperationOutcome::OnSerial;
 }

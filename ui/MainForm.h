@@ -85,13 +85,6 @@ public:
     void MMHelpCheckClick();
     void MMHelpAboutClick();
 
-    // The switching steps, each under the one-operation rule; unused by the
-    // program itself (see MainForm.cpp).
-    void SwapWiFiProtocol();
-    bool ActivateWiFi();
-    bool ActivateSerialFromTPC();
-    bool ActivateSerialFromUDP();
-
     AppState &State() { return m_state; }
     const PlatformServices &Services() const { return m_services; }
 

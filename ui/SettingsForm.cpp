@@ -1,6 +1,5 @@
 #include "ui/SettingsForm.h"
 
-#include "host/ComPortNumber.h"
 #include "host/Defaults.h"
 #include "host/NetworkNameSource.h"
 #include "host/NetworkRecord.h"
@@ -15,6 +14,7 @@
 #include "ui/MainForm.h"
 #include "ui/PortBoxRefill.h"
 #include "ui/PortListFollower.h"
+#include "ui/SettingsLayout.h"
 #include "ui/UiLog.h"
 #include "ui/UserPrompts.h"
 #include "ui/WaitCursor.h"
@@ -34,52 +34,10 @@
 
 #include <cstdio>
 
-namespace {
-
-constexpr int kClientWidth = 266;
-constexpr int kClientHeight = 217;
-
-QFrame *makePanel(const char *name, QWidget *parent, const QRect &geometry)
-{
-    auto *panel = new QFrame(parent);
-    panel->setObjectName(QLatin1String(name));
-    panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    panel->setGeometry(geometry);
-    return panel;
-}
-
-QLabel *makeLabel(const char *name, const QString &caption, QWidget *parent, const QRect &geometry,
-                  bool bold = false)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    if (bold) {
-        QFont font = label->font();
-        font.setBold(true);
-        label->setFont(font);
-    }
-    label->setGeometry(geometry);
-    return label;
-}
-
-QPushButton *makeButton(const char *name, const QString &caption, QWidget *parent,
-                        const QRect &geometry)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    // Enter in a field does not press a button, as in the plain window it was.
-    button->setAutoDefault(false);
-    button->setGeometry(geometry);
-    return button;
-}
-
-} // namespace
-
 TSettingsForm::TSettingsForm(AppState &state, const PlatformServices &services, QWidget *parent)
     : QDialog(parent, FixedDialogFlags), m_state(state), m_services(services)
 {
-    SetUpDialog(this, "SettingsForm", QStringLiteral("Zorvex Settings"),
-                QSize(kClientWidth, kClientHeight));
+    SetUpDialog(this, "SettingsForm", QStringLiteral("Zorvex Settings"), SettingsClientSize);
     buildControls();
     // The exchanges use the Host and Port as they stand, saved or not.
     connect(edHost, &QLineEdit::textChanged, this, &TSettingsForm::giveAddress);
@@ -111,47 +69,7 @@ QObject *TSettingsForm::fieldControl(const RecordField &field) const
 
 void TSettingsForm::buildControls()
 {
-    pSerial = makePanel("pSerial", this, QRect(0, 0, kClientWidth, 76));
-    lblSerial =
-        makeLabel("lblSerial", QStringLiteral("Serial Port"), pSerial, QRect(8, 6, 120, 17), true);
-    cbComPort = new QComboBox(pSerial);
-    cbComPort->setObjectName(QStringLiteral("cbComPort"));
-    cbComPort->setEditable(true);
-    cbComPort->setInsertPolicy(QComboBox::NoInsert);
-    cbComPort->addItems({QStringLiteral("Not selected"), QStringLiteral("Com 1"),
-                         QStringLiteral("Com 2"), QStringLiteral("Com 3"),
-                         QStringLiteral("Com 4")});
-    cbComPort->setGeometry(8, 32, 142, 24);
-    lblArrow = makeLabel("lblArrow", QStringLiteral("<\u2014"), pSerial, QRect(152, 35, 26, 17));
-    lblArrow->setAlignment(Qt::AlignCenter);
-    bTestCOM = makeButton("bTestCOM", QStringLiteral("Test COMx"), pSerial, QRect(180, 30, 80, 28));
-
-    pWiFi = makePanel("pWiFi", this, QRect(0, 76, 145, 141));
-    lblWifi = makeLabel("lblWifi", QStringLiteral("Wi-Fi"), pWiFi, QRect(8, 10, 44, 17), true);
-    bTestWiFi = makeButton("bTestWiFi", QStringLiteral("Test Wi-Fi"), pWiFi, QRect(54, 6, 84, 26));
-    lblHost = makeLabel("lblHost", QStringLiteral("Host"), pWiFi, QRect(8, 36, 60, 16));
-    edHost = new QLineEdit(pWiFi);
-    edHost->setObjectName(QStringLiteral("edHost"));
-    edHost->setAlignment(Qt::AlignCenter);
-    edHost->setPlaceholderText(QStringLiteral("(e.g. ") + DefaultHost() + QStringLiteral(")"));
-    edHost->setGeometry(6, 53, 133, 24);
-    lblPort = makeLabel("lblPort", QStringLiteral("Port"), pWiFi, QRect(8, 82, 60, 16));
-    edPort = new QLineEdit(pWiFi);
-    edPort->setObjectName(QStringLiteral("edPort"));
-    edPort->setAlignment(Qt::AlignCenter);
-    edPort->setPlaceholderText(QStringLiteral("(e.g. 54372)"));
-    edPort->setGeometry(6, 99, 133, 24);
-
-    // Captions name their fields for screen readers.
-    lblSerial->setBuddy(cbComPort);
-    lblHost->setBuddy(edHost);
-    lblPort->setBuddy(edPort);
-
-    pSave = makePanel("pSave", this, QRect(146, 76, 120, 141));
-    bTestCOMs = makeButton("bTestCOMs", QStringLiteral("Test All"), pSave, QRect(10, 10, 100, 28));
-    bSave = makeButton("bSave", QStringLiteral("&Save"), pSave, QRect(10, 56, 100, 28));
-    bClose = makeButton("bClose", QStringLiteral("&Close"), pSave, QRect(10, 102, 100, 28));
-
+    static_cast<SettingsControls &>(*this) = BuildSettingsControls(this);
     connect(bTestCOM, &QPushButton::clicked, this, &TSettingsForm::bTestCOMClick);
     connect(bTestWiFi, &QPushButton::clicked, this, &TSettingsForm::bTestWiFiClick);
     connect(bTestCOMs, &QPushButton::clicked, this, &TSettingsForm::bTestCOMsClick);
@@ -231,15 +149,24 @@ void TSettingsForm::bSaveClick()
     qCInfo(lcUi) << "saving the settings of" << SsidForDisplay(name);
 
     NetworkRecord record;
+    QStringList unbound; // keys whose control is missing: the file keeps its value
     for (const RecordField &field : RecordFields()) {
+        if (field.control.isEmpty())
+            continue; // shown otherwise (below)
         if (const QObject *control = fieldControl(field))
             field.take(record, ControlValue(*control));
+        else
+            unbound << field.key;
     }
     record.active = m_state.ActiveInterface;
     record.protocol = main.ProtocolIndex();
 
+    // A control the table names but the dialog lacks: writing the record's
+    // default would overwrite what the user saved.
+    if (!unbound.isEmpty())
+        qCWarning(lcUi) << "no control for" << unbound << "- those keys not saved";
     const auto store = m_services.makeProfileStore(m_state.IniFilePath);
-    SaveNetworkRecord(*store, name, record);
+    SaveNetworkRecord(*store, name, record, unbound);
 }
 
 void TSettingsForm::bCloseClick()
@@ -336,44 +263,9 @@ void TSettingsForm::bTestCOMsClick()
     RunTestAll(context);
 }
 
-// --- link operations: the run's controller session -------------------------------
-
-QString TSettingsForm::SerialString(int ComPortNo, const QString &CmdStr, int Count)
-{
-    return m_state.Link.SerialString(ComPortNo, CmdStr, Count);
-}
-
-bool TSettingsForm::IsSerialActive(int ComPortNo)
-{
-    return m_state.Link.IsSerialActive(ComPortNo);
-}
-
-QString TSettingsForm::TCPString(const QString &CmdStr, int Count)
-{
-    return m_state.Link.TCPString(CmdStr, Count);
-}
-
-bool TSettingsForm::IsWifiActiveTCP()
-{
-    return m_state.Link.IsWifiActiveTCP();
-}
-
-QString TSettingsForm::UDPString(const QString &CmdStr, int Count)
-{
-    return m_state.Link.UDPString(CmdStr, Count);
-}
-
-bool TSettingsForm::IsWifiActiveUDP()
-{
-    return m_state.Link.IsWifiActiveUDP();
-}
+// --- the network ------------------------------------------------------------------
 
 QString TSettingsForm::GetNetworkSSID()
 {
     return m_services.networkName ? m_services.networkName->GetNetworkSSID() : QString();
-}
-
-int TSettingsForm::GetComPortNumber(const QString &AText) const
-{
-    return ::GetComPortNumber(AText);
 }

@@ -2,51 +2,31 @@
 
 #include "ui/AppState.h"
 #include "ui/PlatformServices.h"
+#include "ui/SettingsLayout.h"
 
 #include <QDialog>
 
 #include <memory>
 
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class PortListSource;
 struct RecordField;
 
 // The settings dialog: the serial port, the controller's Wi-Fi address, the
 // three link tests and Save. It also carries the busy state the operations
-// share, and the link operations under their usual names (the run's controller
-// session does them, handed the Host and Port fields at each edit). The
-// record's fields go to and from the controls their rows name
-// (host/NetworkRecord.h).
+// share, and hands the run's controller session (AppState::Link) the Host and
+// Port fields at each edit; the operations reach the link through their
+// context, not through the dialog. The record's fields go to and from the
+// controls their rows name (host/NetworkRecord.h).
+// Its controls are ui/SettingsLayout's (the members pSerial to bClose).
 // Created hidden at start-up, shown and hidden, never re-created; every closing
 // saves. A dialog, so that screen readers announce it as one.
-class TSettingsForm : public QDialog
+class TSettingsForm : public QDialog, public SettingsControls
 {
     Q_OBJECT
 public:
     explicit TSettingsForm(AppState &state, const PlatformServices &services,
                            QWidget *parent = nullptr);
     ~TSettingsForm() override;
-
-    QFrame *pSerial = nullptr;
-    QLabel *lblSerial = nullptr;
-    QComboBox *cbComPort = nullptr;
-    QLabel *lblArrow = nullptr;
-    QPushButton *bTestCOM = nullptr;
-    QFrame *pWiFi = nullptr;
-    QLabel *lblWifi = nullptr;
-    QPushButton *bTestWiFi = nullptr;
-    QLabel *lblHost = nullptr;
-    QLineEdit *edHost = nullptr;
-    QLabel *lblPort = nullptr;
-    QLineEdit *edPort = nullptr;
-    QFrame *pSave = nullptr;
-    QPushButton *bTestCOMs = nullptr;
-    QPushButton *bSave = nullptr;
-    QPushButton *bClose = nullptr;
 
     // Handlers.
     void FormCreate();
@@ -64,15 +44,9 @@ public:
     void DisableButtons();
     void EnableButtons();
 
-    // The link operations.
-    QString SerialString(int ComPortNo, const QString &CmdStr, int Count);
-    bool IsSerialActive(int ComPortNo);
-    QString TCPString(const QString &CmdStr, int Count);
-    bool IsWifiActiveTCP();
-    QString UDPString(const QString &CmdStr, int Count);
-    bool IsWifiActiveUDP();
+    // The connected Wi-Fi network's name, for the load, the save and the
+    // operations (ui/WindowContext).
     QString GetNetworkSSID();
-    int GetComPortNumber(const QString &AText) const;
 
     AppState &State() { return m_state; }
     const PlatformServices &Services() const { return m_services; }

@@ -1,6 +1,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliFailure.h"
 #include "cli/CliRun.h"
+#include "cli/CliSetOptions.h"
 #include "host/NetworkRecord.h"
 
 #include <QFile>
@@ -10,7 +11,8 @@
 
 // zorvexctl's command table against what users read: --help (and -h, the
 // same) and the man page name every command the program dispatches; and the
-// documents that list a network's keys list every key the record has.
+// documents that list a network's keys list every key the record has, and
+// the option set changes it by.
 class TestCliCommands : public QObject
 {
     Q_OBJECT
@@ -21,6 +23,9 @@ private Q_SLOTS:
     void documentsAgreeOnFailures();
     void documentsListEveryKey_data();
     void documentsListEveryKey();
+    void helpListsEverySetting();
+    void documentsNameEverySetOption_data();
+    void documentsNameEverySetOption();
 };
 
 namespace {
@@ -43,7 +48,8 @@ QList<CliFailure> EveryFailure()
         CliFailure::interrupted(),         CliFailure::notArvik60(),
         CliFailure::noProtocol(),          CliFailure::noPort()};
     for (int outcome = 0; outcome <= int(OperationOutcome::Stopped); ++outcome) {
-        if (const auto failure = FailureOf(OperationOutcome(outcome), QStringLiteral("probe")))
+        if (const auto failure =
+                FailureOf(OperationOutcome(outcome), *FindCliCommand(QStringLiteral("probe"))))
             failures << *failure;
     }
     return failures;
@@ -107,10 +113,11 @@ void TestCliCommands::documentsAgreeOnFailures()
     QFETCH(bool, codes);
     QVERIFY(!text.isEmpty());
     for (const CliFailure &failure : EveryFailure()) {
-        QVERIFY2(!codes || text.contains(QLatin1Char('"') + failure.code + QLatin1Char('"')) ||
-                     text.contains(QStringLiteral("<code>") + failure.code + QStringLiteral("<")),
-                 qPrintable(failure.code));
-        QVERIFY2(text.contains(QString::number(failure.exitStatus)), qPrintable(failure.code));
+        const QString code = CodeText(failure.code);
+        QVERIFY2(!codes || text.contains(QLatin1Char('"') + code + QLatin1Char('"')) ||
+                     text.contains(QStringLiteral("<code>") + code + QStringLiteral("<")),
+                 qPrintable(code));
+        QVERIFY2(text.contains(QString::number(failure.exitStatus)), qPrintable(code));
     }
     QCOMPARE(CliFailure::interrupted().exitStatus, int(ExitInterrupted));
     // What ends a running command with 130: host/EndRequestsLinux's signals.
@@ -137,6 +144,52 @@ void TestCliCommands::documentsListEveryKey()
     QVERIFY(!text.isEmpty());
     for (const RecordField &field : RecordFields())
         QVERIFY2(text.contains(entry.arg(field.key)), qPrintable(field.key));
+}
+
+// Each key set takes is an option of --help with its value, and no line of
+// --help is wider than a terminal's 80 columns.
+void TestCliCommands::helpListsEverySetting()
+{
+    const QString help = QString::fromLocal8Bit(Run({QStringLiteral("--help")}));
+    QVERIFY(!help.isEmpty());
+    for (const RecordField *field : SetFields()) {
+        const QString option = QStringLiteral("--%1 <%2>").arg(field->option, SetValueName(*field));
+        QVERIFY2(help.contains(option), qPrintable(option));
+    }
+    for (const QString &line : help.split(QLatin1Char('\n')))
+        QVERIFY2(line.size() <= 80, qPrintable(line));
+}
+
+void TestCliCommands::documentsNameEverySetOption_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("entry");   // how the document starts a key's entry
+    QTest::addColumn<QString>("end");     // what ends it (a pattern)
+    QTest::addColumn<QString>("written"); // how it writes set's option
+    QTest::newRow("zorvexctl(1)") << ReadText(QStringLiteral(MAN_PAGE)).replace("\\-", "-")
+                                  << QStringLiteral(".TP\n.B %1\n")
+                                  << QStringLiteral("\\n\\.(TP|RE)\\n")
+                                  << QStringLiteral(".B --%1");
+    QTest::newRow("manual") << ReadText(QStringLiteral(SOURCE_DIR "/docs/help/index.html"))
+                            << QStringLiteral("<tr><td><code>%1</code></td>")
+                            << QStringLiteral("</tr>")
+                            << QStringLiteral("<code>zorvexctl set --%1</code>");
+}
+
+// The entry of each key set takes names the option that changes it.
+void TestCliCommands::documentsNameEverySetOption()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, entry);
+    QFETCH(QString, end);
+    QFETCH(QString, written);
+    for (const RecordField *field : SetFields()) {
+        const qsizetype start = text.indexOf(entry.arg(field->key));
+        QVERIFY2(start >= 0, qPrintable(field->key));
+        const qsizetype stop = text.indexOf(QRegularExpression(end), start);
+        const QString item = text.mid(start, stop < 0 ? -1 : stop - start).simplified();
+        QVERIFY2(item.contains(written.arg(field->option)), qPrintable(item));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCliCommands)

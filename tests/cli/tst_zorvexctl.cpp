@@ -109,6 +109,8 @@ private Q_SLOTS:
     void usage();
     void set_data();
     void set();
+    void setEachKey_data();
+    void setEachKey();
     void setMakesSwapWork();
     void noPortRemembered();
     void noNetwork_data();
@@ -407,8 +409,8 @@ void TestZorvexctl::portsAndStatus_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QStringList>("lines"); // plain output, or empty for the JSON rows
     QTest::addRow("status") << QStringList{"status"}
-                            << QStringList{"Network: Dome AP", "Port: COM97",
-                                           "Host: 127.0.0.1",  "Port number: {PORT}",
+                            << QStringList{"Network: Dome AP", "Serial port: COM97",
+                                           "Host: 127.0.0.1",  "Port (network): {PORT}",
                                            "Autoscan: on",     "Arvik-60: on",
                                            "Protocol: UDP",    "Active interface: wifi"};
     QTest::addRow("status, json") << QStringList{"status", "--json"} << QStringList();
@@ -579,10 +581,11 @@ void TestZorvexctl::set_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QStringList>("saved");
     QTest::addColumn<QString>("shown"); // a line of what it prints: the record as saved
-    QTest::addRow("serial port as COMN") << QStringList{"set", "--com", "COM5"}
-                                         << QStringList{"ComPort=5", "Arvik-60=1"} << "Port: COM5";
+    QTest::addRow("serial port as COMN")
+        << QStringList{"set", "--com", "COM5"} << QStringList{"ComPort=5", "Arvik-60=1"}
+        << "Serial port: COM5";
     QTest::addRow("serial port as N")
-        << QStringList{"set", "--com", "12"} << QStringList{"ComPort=12"} << "Port: COM12";
+        << QStringList{"set", "--com", "12"} << QStringList{"ComPort=12"} << "Serial port: COM12";
     QTest::addRow("address") << QStringList{"set", "--host", "127.0.0.2", "--port", "4000"}
                              << QStringList{"HostStr=127.0.0.2", "Port=4000", "ComPort=97"}
                              << "Host: 127.0.0.2";
@@ -610,6 +613,57 @@ void TestZorvexctl::set()
     for (const QString &line : saved)
         QVERIFY2(after.contains(line + QStringLiteral("\r\n")), qPrintable(after));
     QVERIFY2(after.contains(QStringLiteral("Active=WiFi\r\n")), qPrintable(after));
+}
+
+void TestZorvexctl::setEachKey_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("given");  // the option's value as typed
+    QTest::addColumn<QVariant>("shown"); // the same in the key's control
+    // A value of each form, none of them the saved one below.
+    const QList<std::tuple<SetForm, QString, QVariant>> forms = {
+        {SetForm::Switch, "on", true},
+        {SetForm::SerialPort, "7", "COM7"},
+        {SetForm::Host, "127.0.0.3", "127.0.0.3"},
+        {SetForm::NetworkPort, "4001", "4001"},
+        {SetForm::Number, "42", 42},
+    };
+    for (const RecordField &field : RecordFields()) {
+        if (field.option.isEmpty())
+            continue;
+        for (const auto &[form, given, shown] : forms) {
+            if (form == field.form)
+                QTest::newRow(qPrintable(field.option)) << field.key << given << shown;
+        }
+    }
+}
+
+// Every key of the record that set takes, by its option: saved as the dialog
+// saves it, the rest of the section kept, and printed as status prints it.
+void TestZorvexctl::setEachKey()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, given);
+    QFETCH(QVariant, shown);
+    const RecordField &field =
+        *std::find_if(RecordFields().cbegin(), RecordFields().cend(),
+                      [&](const RecordField &row) { return row.key == key; });
+    EndToEnd world(m_network);
+    QVERIFY(world.prepare("Dome AP", Dome({"ComPort=97", "Active=WiFi", kNetPort})));
+    IniFileStore before(QDir(world.windows.configDir()).filePath(QStringLiteral("Zorva.ini")));
+    NetworkRecord expected = LoadNetworkRecord(before, QStringLiteral("Dome AP"));
+    field.take(expected, shown);
+    const CtlResult result = RunCtl({"set", QStringLiteral("--") + field.option, given});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.lines().contains(field.label + QStringLiteral(": ") + field.text(expected)),
+             result.out.constData());
+    const QString after = world.windows.iniText();
+    QVERIFY(after.toUtf8().startsWith(kOther));
+    QVERIFY2(
+        after.contains(key + QLatin1Char('=') + *field.write(expected) + QStringLiteral("\r\n")),
+        qPrintable(after));
+    QVERIFY2(after.contains(QStringLiteral("Active=WiFi\r\n")), qPrintable(after));
+    QCOMPARE(world.sim.received().size(), 0);
 }
 
 // The Arvik-60 option set from the terminal is the one swap reads.

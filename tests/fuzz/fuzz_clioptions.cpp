@@ -6,19 +6,40 @@
 // - an error always says what is wrong;
 // - what runs is a known command with values in range, each option only for
 //   the commands whose row in the command table takes it: a port number
-//   (1 to 99), host and port (port 1 to 65535, host not blank), Arvik-60 and
-//   Autoscan, --probe, --report, --watch; a given network never empty;
+//   (1 to 99), --probe, --report, --watch; a given network never empty;
+// - each key of the record given (the options the record's table names) only
+//   where the command's row takes it, once, as its control could hold it: a
+//   serial port "COM1" to "COM99", a host not blank at its ends and without
+//   control characters, a network port 1 to 65535, on or off, a number;
 // - the options written back as a command line read the same again.
 #include "FuzzCheck.h"
 
 #include "cli/CliCommands.h"
 #include "cli/CliOptions.h"
+#include "host/RecordField.h"
 
 #include <QStringList>
+
+#include <algorithm>
 
 #include <cstdint>
 
 namespace {
+
+// Whether the command of that name takes the option.
+bool CliCommandTakes(const QString &name, CliTakes option)
+{
+    const CliCommand *command = FindCliCommand(name);
+    return command && (command->takes & option) != 0;
+}
+
+// The option's text for a value read from it.
+QString OptionText(const CliSetting &setting)
+{
+    if (setting.field->form == SetForm::Switch)
+        return setting.shown.toBool() ? QStringLiteral("on") : QStringLiteral("off");
+    return setting.shown.toString();
+}
 
 QStringList CommandLine(const CliOptions &o)
 {
@@ -32,34 +53,75 @@ QStringList CommandLine(const CliOptions &o)
         if (set)
             args << QLatin1String(flag);
     }
-    if (!o.host.isEmpty())
-        args << QStringLiteral("--host=") + o.host;
     if (!o.reportFile.isEmpty())
         args << QStringLiteral("--report=") + o.reportFile;
-    if (o.port)
-        args << QStringLiteral("--port=") + QString::number(o.port);
-    const std::pair<std::optional<bool>, const char *> switches[] = {{o.arvik60, "--arvik60="},
-                                                                     {o.autoscan, "--autoscan="}};
-    for (const auto &[value, option] : switches) {
-        if (value)
-            args << QLatin1String(option) + (*value ? QStringLiteral("on") : QStringLiteral("off"));
-    }
-    const bool setting = CliCommandTakes(o.command, TakesSetFields);
-    if (o.comNumber && setting)
-        args << QStringLiteral("--com=COM") + QString::number(o.comNumber);
+    for (const CliSetting &setting : o.settings)
+        args << QStringLiteral("--") + setting.field->option + QLatin1Char('=') +
+                    OptionText(setting);
     args << o.command;
-    if (o.comNumber && !setting)
+    if (o.comNumber)
         args << QString::number(o.comNumber);
     return args;
 }
 
 bool Same(const CliOptions &a, const CliOptions &b)
 {
-    return a.command == b.command && a.comNumber == b.comNumber && a.host == b.host &&
-           a.port == b.port && a.network == b.network && a.networkGiven == b.networkGiven &&
-           a.json == b.json && a.noSave == b.noSave && a.quiet == b.quiet && a.yes == b.yes &&
-           a.noWait == b.noWait && a.probe == b.probe && a.watch == b.watch &&
-           a.arvik60 == b.arvik60 && a.autoscan == b.autoscan && a.reportFile == b.reportFile;
+    return a.command == b.command && a.comNumber == b.comNumber && a.settings == b.settings &&
+           a.network == b.network && a.networkGiven == b.networkGiven && a.json == b.json &&
+           a.noSave == b.noSave && a.quiet == b.quiet && a.yes == b.yes && a.noWait == b.noWait &&
+           a.probe == b.probe && a.watch == b.watch && a.reportFile == b.reportFile;
+}
+
+bool HasControlCharacter(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// Whether the value is one the key's control could hold, by its form.
+bool Holdable(const CliSetting &setting)
+{
+    const QVariant &value = setting.shown;
+    switch (setting.field->form) {
+    case SetForm::Switch:
+        return value.typeId() == QMetaType::Bool;
+    case SetForm::SerialPort: {
+        const QString text = value.toString();
+        bool ok = false;
+        const int number = text.mid(3).toInt(&ok);
+        return text.startsWith(QLatin1String("COM")) && ok && number >= 1 && number <= 99 &&
+               text == QStringLiteral("COM") + QString::number(number);
+    }
+    case SetForm::Host: {
+        const QString text = value.toString();
+        return !text.isEmpty() && text.trimmed() == text && !HasControlCharacter(text);
+    }
+    case SetForm::NetworkPort: {
+        bool ok = false;
+        const int port = value.toString().toInt(&ok);
+        return ok && port >= 1 && port <= 65535 && value.toString() == QString::number(port);
+    }
+    case SetForm::Number:
+        return value.typeId() == QMetaType::Int;
+    }
+    return false;
+}
+
+// Each key of the record at most once, where the command takes its option,
+// in a value its control could hold.
+bool SettingsTaken(const CliOptions &options)
+{
+    QList<const RecordField *> seen;
+    for (const CliSetting &setting : options.settings) {
+        const RecordField *field = setting.field;
+        const bool address = field->form == SetForm::Host || field->form == SetForm::NetworkPort;
+        const CliTakes bit = address ? TakesHostPort : TakesSetFields;
+        if (field->option.isEmpty() || seen.contains(field) ||
+            !CliCommandTakes(options.command, bit) || !Holdable(setting))
+            return false;
+        seen << field;
+    }
+    return true;
 }
 
 } // namespace
@@ -90,16 +152,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(options.reportFile.isEmpty() || takes(TakesReport),
                "--report only where the row takes it", shown);
     FUZZ_CHECK(!options.watch || takes(TakesWatch), "--watch only where the row takes it", shown);
-    FUZZ_CHECK(options.comNumber == 0 || ((takes(TakesComWord) || takes(TakesSetFields)) &&
-                                          options.comNumber >= 1 && options.comNumber <= 99),
+    FUZZ_CHECK(options.comNumber == 0 ||
+                   (takes(TakesComWord) && options.comNumber >= 1 && options.comNumber <= 99),
                "a port number only where the row takes one, 1 to 99", shown);
-    FUZZ_CHECK((options.host.isEmpty() && options.port == 0) || takes(TakesHostPort),
-               "host and port only where the row takes them", shown);
-    FUZZ_CHECK((!options.arvik60 && !options.autoscan) || takes(TakesSetFields),
-               "Arvik-60 and Autoscan only where the row takes them", shown);
-    FUZZ_CHECK(options.port >= 0 && options.port <= 65535, "a network port in range", shown);
-    FUZZ_CHECK(options.host.trimmed() == options.host, "the host without blanks at its ends",
+    FUZZ_CHECK(SettingsTaken(options),
+               "each key of the record once, where the row takes it, as its control holds it",
                shown);
+    FUZZ_CHECK(!CliCommandTakes(options.command, TakesSetFields) || !options.settings.isEmpty(),
+               "set changes something", shown);
     FUZZ_CHECK(!options.networkGiven || !options.network.isEmpty(), "a given network has a name",
                shown);
 

@@ -84,9 +84,9 @@ struct FieldRow
     const char *byDefault;
 };
 const FieldRow kFields[] = {
-    {"ComPort", "$A", "10", "Port: COM10", "10", "<none>"},
+    {"ComPort", "$A", "10", "Serial port: COM10", "10", "<none>"},
     {"HostStr", "'my host'", "my host", "Host: my host", "\"my host\"", "192.168.77.1"},
-    {"Port", "0x1F90", "8080", "Port number: 8080", "8080", "54372"},
+    {"Port", "0x1F90", "8080", "Port (network): 8080", "8080", "54372"},
     {"Active", "Serial", "Serial", "", "", "<none>"},
     {"Autoscan", "-1", "1", "Autoscan: on", "true", "0"},
     {"Arvik-60", "2", "1", "Arvik-60: on", "true", "0"},

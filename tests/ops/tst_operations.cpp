@@ -646,7 +646,7 @@ void TestOperations::swap_data()
     r.outcome = OperationOutcome::NoProtocol;
     QTest::newRow("nothing selected: nothing asked") << r;
 
-    // The step on its own (the main window's SwapWiFiProtocol) keeps the rule.
+    // The step on its own (zorvexctl's swap) keeps the rule.
     r = row([](OperationContext &c) { return RunGuarded(c, RunProtocolSwap); }, aiWiFi);
     r.running = true;
     r.index = 1;

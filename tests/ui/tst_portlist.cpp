@@ -51,7 +51,7 @@ void TestPortList::entriesDescribeDevices()
                                            "ttyACM0 Arduino (www.arduino.cc) - COM65"}));
     const QList<int> numbers = {5, 1, 33, 65};
     for (int i = 0; i < box->count(); ++i)
-        QCOMPARE(f.settings()->GetComPortNumber(box->itemText(i)), numbers.at(i));
+        QCOMPARE(GetComPortNumber(box->itemText(i)), numbers.at(i));
 }
 
 void TestPortList::showingAgainListsNewDevices_data()
@@ -103,8 +103,7 @@ void TestPortList::showingAgainListsNewDevices()
         ComboItems(settings->cbComPort),
         QStringList({"COM9", "ttyUSB0 FT232R USB UART - COM33", "ttyACM1 Arduino SA - COM66"}));
     QCOMPARE(settings->cbComPort->currentText(), kept);
-    QCOMPARE(settings->GetComPortNumber(settings->cbComPort->currentText()),
-             GetComPortNumber(kept));
+    QCOMPARE(GetComPortNumber(settings->cbComPort->currentText()), GetComPortNumber(kept));
 }
 
 QTEST_MAIN(TestPortList)

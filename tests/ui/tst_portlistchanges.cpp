@@ -1,6 +1,7 @@
 #include "FileBytes.h"
 #include "WindowsFixture.h"
 
+#include "host/ComPortNumber.h"
 #include "host/PortListChanges.h"
 #include "host/SystemSources.h"
 #include "ui/MainForm.h"
@@ -182,7 +183,7 @@ void TestPortListChanges::keepsWhatTheUserHas()
         QTest::keyClicks(settings->edHost, QStringLiteral("0.1"));
         QCOMPARE(settings->edHost->text(), QStringLiteral("127.0.0.1"));
     }
-    QCOMPARE(settings->GetComPortNumber(box->currentText()), settings->GetComPortNumber(text));
+    QCOMPARE(GetComPortNumber(box->currentText()), GetComPortNumber(text));
 }
 
 void TestPortListChanges::heldBackDuringOperation()

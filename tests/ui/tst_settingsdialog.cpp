@@ -2,6 +2,8 @@
 #include "RecordLines.h"
 #include "WindowsFixture.h"
 
+#include "host/NetworkRecord.h"
+#include "ui/ControlValue.h"
 #include "ui/MainForm.h"
 #include "ui/SettingsForm.h"
 
@@ -28,6 +30,9 @@ private Q_SLOTS:
     void withoutWifiSaveOnlyLogs();
     void hiddenDialogSavesAtProgramEnd();
     void unwritableFileKeepsDialogOpen();
+    void everyKeyFindsItsControl();
+    void missingControlKeepsTheFilesValue_data();
+    void missingControlKeepsTheFilesValue();
 };
 
 namespace {
@@ -38,6 +43,26 @@ void makePorts(const WindowsFixture &f, const QStringList &names)
 {
     for (const QString &name : names)
         QVERIFY(f.addPort(name));
+}
+
+// The network's section with every key of the record at "$7": hexadecimal 7 to
+// the numbers and options (none of them its default), a host of that text.
+// A save rewrites each as the record holds it, so "$7" left means not written.
+QByteArray EveryKeyAt7()
+{
+    QByteArray ini = "[Dome AP]\r\n";
+    for (const RecordField &field : RecordFields())
+        ini += field.key.toUtf8() + "=$7\r\n";
+    return ini;
+}
+
+// The control a row of the record's table names: the dialog's, else the main
+// window's, as the dialog looks it up.
+QObject *ControlOf(const WindowsFixture &f, const RecordField &field)
+{
+    if (QObject *own = f.settings()->findChild<QObject *>(field.control))
+        return own;
+    return f.main()->findChild<QObject *>(field.control);
 }
 
 } // namespace
@@ -239,6 +264,70 @@ void TestSettingsDialog::unwritableFileKeepsDialogOpen()
         QCOMPARE(f.iniText().toUtf8(), before);
     }
     QCOMPARE(f.iniText().toUtf8(), before);
+}
+
+// Each row of the record's table that names a control finds it in the real
+// windows, of a kind that holds the row's value and gives it back.
+void TestSettingsDialog::everyKeyFindsItsControl()
+{
+    WindowsFixture f;
+    makePorts(f, {"COM7"});
+    f.writeIni(EveryKeyAt7());
+    f.name.ssid = kNet;
+    f.create();
+    const auto store = f.services.makeProfileStore(f.state.IniFilePath);
+    const NetworkRecord loaded = LoadNetworkRecord(*store, kNet);
+    for (const RecordField &field : RecordFields()) {
+        if (field.control.isEmpty())
+            continue;
+        QObject *control = ControlOf(f, field);
+        QVERIFY2(control,
+                 qPrintable(field.key + QStringLiteral(": no control named ") + field.control));
+        const QString kind = QString::fromLatin1(control->metaObject()->className());
+        const QVariant shown = field.shown(loaded);
+        QVERIFY2(ControlValue(*control).typeId() == shown.typeId(),
+                 qPrintable(field.key + QStringLiteral(": a ") + kind + QStringLiteral(" holds ") +
+                            QString::fromLatin1(ControlValue(*control).typeName())));
+        SetControlValue(*control, shown);
+        NetworkRecord back;
+        field.take(back, ControlValue(*control));
+        QVERIFY2(field.write(back) == field.write(loaded),
+                 qPrintable(field.key + QStringLiteral(": a ") + kind +
+                            QStringLiteral(" does not give its value back")));
+    }
+}
+
+void TestSettingsDialog::missingControlKeepsTheFilesValue_data()
+{
+    QTest::addColumn<QString>("key");
+    for (const RecordField &field : RecordFields()) {
+        if (!field.control.isEmpty())
+            QTest::newRow(qPrintable(field.key)) << field.key;
+    }
+}
+
+// A row whose control the dialog lacks (a misspelt name) is not saved: the
+// file keeps the user's value, not the record's default; the rest is saved.
+void TestSettingsDialog::missingControlKeepsTheFilesValue()
+{
+    QFETCH(QString, key);
+    WindowsFixture f;
+    makePorts(f, {"COM7"});
+    f.writeIni(EveryKeyAt7());
+    f.name.ssid = kNet;
+    f.create();
+    const RecordField &field =
+        *std::find_if(RecordFields().cbegin(), RecordFields().cend(),
+                      [&](const RecordField &row) { return row.key == key; });
+    QObject *control = ControlOf(f, field);
+    QVERIFY(control);
+    control->setObjectName(field.control + QStringLiteral("Misspelt"));
+    const QString before = f.iniText();
+    QTest::mouseClick(f.settings()->bSave, Qt::LeftButton);
+    const QString after = f.iniText();
+    QVERIFY2(after.contains(key + QStringLiteral("=$7\r\n")), qPrintable(after));
+    QVERIFY2(after != before, "the other keys are saved"); // "$7" reads back as 7
+    QCOMPARE(f.main()->LogLines(), QStringList{"Zorvex connected to Dome AP"});
 }
 
 QTEST_MAIN(TestSettingsDialog)

@@ -228,6 +228,9 @@ void TestWindowsCtl::machineDeviceRefused()
     QVERIFY2(ServerGuarded(wine.path()), "the prefix's server runs without the device guard");
 
     QVERIFY(wine.mapComPort(7, device));
+    const auto unmap = qScopeGuard([&wine] {
+        QFile::remove(wine.path() + QStringLiteral("/dosdevices/com7"));
+    });
     QVERIFY(wine.addRegistryPort(QStringLiteral("\\Device\\Serial0"), QStringLiteral("COM7")));
     QVERIFY(!wine.knowsNoMachinePort(&error));
     QVERIFY2(error.contains(QStringLiteral("/com7 leads to this machine's ") + device),

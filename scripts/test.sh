@@ -5,24 +5,64 @@
 # The Windows program is built too (Qt for Windows once, then from its cache),
 # deployed with its installer into build-windows/, and tested under Wine by the
 # normal build's windows tests.
+# At the end, failed or not, it prints how long each round took, so that a slow
+# round shows in every log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+
+times=()
+current=""
+current_start=0
+started=$SECONDS
+
+# line NAME SECONDS [NOTE]: one line of the table of times.
+line() {
+  printf '  %-14s %5d s  %3d:%02d%s\n' "$1" "$2" $(($2 / 60)) $(($2 % 60)) "${3:+  $3}"
+}
+
+# round NAME COMMAND...: runs one round and notes its time.
+round() {
+  current=$1
+  current_start=$SECONDS
+  shift
+  "$@"
+  times+=("$(line "$current" $((SECONDS - current_start)))")
+  current=""
+}
+
+report_times() {
+  local status=$?
+  echo
+  echo "Time per round:"
+  ((${#times[@]} == 0)) || printf '%s\n' "${times[@]}"
+  [ -z "$current" ] || line "$current" $((SECONDS - current_start)) failed
+  line total $((SECONDS - started))
+  exit $status
+}
+trap report_times EXIT
 
 jobs=$(nproc)
 
-ZORVEX_SKIP_DEPS=1 bash scripts/build-windows.sh
+# build PRESET [CMAKE OPTIONS...]: configures and builds one preset.
+build() {
+  local preset=$1
+  shift
+  cmake --preset "$preset" "$@" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+}
 
-cmake --preset default -DZORVEX_BUILD_TESTS=ON -DZORVEX_WINDOWS_BUILD="$PWD/build-windows" >/dev/null
-cmake --build --preset default -j "$jobs"
-ctest --preset default -j "$jobs"
+round deps bash scripts/install-deps.sh
+# Qt for Windows on its own line: built once, then taken from its cache.
+round "Qt for Windows" bash -c 'bash scripts/build-qt-windows.sh >/dev/null'
+round "Windows build" env ZORVEX_SKIP_DEPS=1 bash scripts/build-windows.sh
+
+round "normal build" build default -DZORVEX_BUILD_TESTS=ON -DZORVEX_WINDOWS_BUILD="$PWD/build-windows"
+round "normal tests" ctest --preset default -j "$jobs"
 
 if [ "${ZORVEX_SKIP_SANITIZERS:-0}" != 1 ]; then
-  cmake --preset asan >/dev/null
-  cmake --build --preset asan -j "$jobs"
-  ctest --preset asan -j "$jobs"
+  round "asan build" build asan
+  round "asan tests" ctest --preset asan -j "$jobs"
 fi
 
-cmake --preset fuzz -DZORVEX_FUZZ_SECONDS=10 >/dev/null
-cmake --build --preset fuzz -j "$jobs"
-ctest --preset fuzz -j "$jobs"
+round "fuzz build" build fuzz -DZORVEX_FUZZ_SECONDS=10
+round "fuzz tests" ctest --preset fuzz -j "$jobs"

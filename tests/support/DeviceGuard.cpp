@@ -51,20 +51,28 @@ bool Forbidden(int dir, const char *path)
 
 void Record(const char *path)
 {
-    char line[PATH_MAX + 256];
+    char line[3 * PATH_MAX];
     char program[PATH_MAX] = "?";
     const ssize_t n = readlink("/proc/self/exe", program, sizeof program - 1);
     program[n > 0 ? n : 1] = '\0';
-    const int size =
-        snprintf(line, sizeof line, "%s (process %d) opened %s\n", program, int(getpid()), path);
+    // A Wine server opens files for the Windows programs of its prefix, a
+    // COM port through the link that names it.
+    const char *prefix = getenv("WINEPREFIX");
+    char resolved[PATH_MAX] = "";
+    if (!realpath(path, resolved) || strcmp(resolved, path) == 0)
+        resolved[0] = '\0';
+    const int size = snprintf(line, sizeof line, "%s (process %d%s%s) opened %s%s%s%s\n", program,
+                              int(getpid()), prefix ? ", Wine prefix " : "", prefix ? prefix : "",
+                              path, *resolved ? " (" : "", resolved, *resolved ? ")" : "");
+    const size_t length = size < 0 ? 0 : size_t(size) < sizeof line ? size_t(size) : sizeof line - 1;
     const char *log = getenv("ZORVEX_DEVICE_OPENS");
     const int fd =
         log ? RealOpenAt()(AT_FDCWD, log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644) : -1;
     if (fd >= 0) {
-        (void)!write(fd, line, size_t(size));
+        (void)!write(fd, line, length);
         close(fd);
     }
-    (void)!write(STDERR_FILENO, line, size_t(size));
+    (void)!write(STDERR_FILENO, line, length);
 }
 
 int Guarded(int dir, const char *path, int flags, mode_t mode)

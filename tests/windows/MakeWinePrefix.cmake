@@ -1,5 +1,7 @@
-# cmake -DWINE=... -DWINESERVER=... -DMINGW_CXX=... -DPREFIX=... -DSCRATCH=... -P MakeWinePrefix.cmake
-# A fresh Wine prefix for the windows tests, ready when this returns.
+# cmake -DWINE=... -DWINESERVER=... -DMINGW_CXX=... -DPREFIX=... -DSCRATCH=... -DSCRIPT=... -P MakeWinePrefix.cmake
+# A fresh Wine prefix for the windows tests, started and knowing none of this
+# machine's serial ports when this returns; its server stays up until
+# StopWineServer.cmake (tests/support/wine-prefix.sh says why).
 foreach(tool WINE WINESERVER MINGW_CXX)
   if(NOT ${tool} OR ${tool} MATCHES "-NOTFOUND$")
     message(FATAL_ERROR "${tool} is missing: the windows tests need wine and "
@@ -7,22 +9,12 @@ foreach(tool WINE WINESERVER MINGW_CXX)
   endif()
 endforeach()
 
-# A server still running on an old prefix would keep its files in use.
-execute_process(COMMAND env WINEPREFIX=${PREFIX} ${WINESERVER} -k
-                OUTPUT_QUIET ERROR_QUIET)
-file(REMOVE_RECURSE ${PREFIX})
 file(MAKE_DIRECTORY ${SCRATCH})
-
-# No display, and no offer to install Mono or Gecko: nothing here needs them.
+# No display: nothing here opens a window.
 execute_process(
-  COMMAND env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX=${PREFIX} WINEDEBUG=-all
-          WINEDLLOVERRIDES=mscoree,mshtml= ${WINE} wineboot -i
-  RESULT_VARIABLE booted OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT booted EQUAL 0)
-  message(FATAL_ERROR "wineboot failed (${booted}):\n${out}")
-endif()
-# wineboot returns before the server has finished writing the prefix.
-execute_process(COMMAND env WINEPREFIX=${PREFIX} ${WINESERVER} -w RESULT_VARIABLE waited)
-if(NOT EXISTS ${PREFIX}/system.reg)
-  message(FATAL_ERROR "wineboot made no prefix in ${PREFIX}:\n${out}")
+  COMMAND env -u DISPLAY -u WAYLAND_DISPLAY WINE=${WINE} WINESERVER=${WINESERVER}
+          sh ${SCRIPT} start ${PREFIX}
+  RESULT_VARIABLE started)
+if(NOT started EQUAL 0)
+  message(FATAL_ERROR "no Wine prefix in ${PREFIX} (${started})")
 endif()

@@ -1,9 +1,13 @@
 #include "WinePrefix.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 
 QStringList WineResult::lines() const
@@ -20,6 +24,45 @@ QStringList WineResult::lines() const
 }
 
 WinePrefix::WinePrefix(const QString &path) : m_path(path) {}
+
+namespace {
+
+// Runs tests/support/wine-prefix.sh with a command on the prefix; its exit
+// status, and what it wrote to standard error.
+int RunScript(const QProcessEnvironment &env, const QStringList &arguments, QString *err)
+{
+    QProcess script;
+    script.setProcessEnvironment(env);
+    script.start(QStringLiteral("sh"),
+                 QStringList{QStringLiteral(ZORVEX_WINE_PREFIX_SCRIPT)} + arguments);
+    // Making a prefix takes minutes on a busy machine.
+    if (!script.waitForFinished(600000)) {
+        script.kill();
+        script.waitForFinished(5000);
+    }
+    *err = QString::fromLocal8Bit(script.readAllStandardError());
+    return script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1;
+}
+
+// The Windows program a process of Wine runs (its first argument), if its
+// environment names the prefix; nothing for other processes (the server).
+QString WindowsProgramIn(const QString &pid, const QByteArray &prefixVariable)
+{
+    const QString proc = QStringLiteral("/proc/") + pid;
+    const QString loader =
+        QFileInfo(QFileInfo(proc + QStringLiteral("/exe")).symLinkTarget()).fileName();
+    if (!loader.startsWith(QLatin1String("wine")) || loader.startsWith(QLatin1String("wineserver")))
+        return QString();
+    QFile environ(proc + QStringLiteral("/environ"));
+    QFile cmdline(proc + QStringLiteral("/cmdline"));
+    if (!environ.open(QIODevice::ReadOnly) || !cmdline.open(QIODevice::ReadOnly))
+        return QString();
+    if (!environ.readAll().split('\0').contains(prefixVariable))
+        return QString();
+    return QString::fromLocal8Bit(cmdline.readAll().split('\0').value(0));
+}
+
+} // namespace
 
 WinePrefix::~WinePrefix()
 {
@@ -46,18 +89,29 @@ QProcessEnvironment WinePrefix::environment() const
 
 bool WinePrefix::create(QString *error)
 {
-    QProcess::execute(QStringLiteral("env"),
-                      {QStringLiteral("WINEPREFIX=") + m_path, QStringLiteral("wineserver"),
-                       QStringLiteral("-k")});
-    QDir(m_path).removeRecursively();
-    const WineResult boot = run(QStringLiteral("wineboot"), {QStringLiteral("-i")}, 240000);
-    waitForPrograms();
-    if (!boot.finished || boot.exitCode != 0 || !QFile::exists(m_path + "/system.reg")) {
-        *error = QStringLiteral("wineboot made no prefix in %1: %2")
-                     .arg(m_path, QString::fromLocal8Bit(boot.err.right(2000)));
+    // The server ends with this process too, should the test be killed.
+    const QString owner = QString::number(QCoreApplication::applicationPid());
+    QString err;
+    if (RunScript(environment(), {QStringLiteral("start"), m_path, owner}, &err) != 0) {
+        *error = QStringLiteral("no Wine prefix in %1: %2").arg(m_path, err.right(2000));
         return false;
     }
     return true;
+}
+
+bool WinePrefix::knowsNoMachinePort(QString *error) const
+{
+    if (RunScript(environment(), {QStringLiteral("check"), m_path}, error) != 0 && error->isEmpty())
+        *error = QStringLiteral("wine-prefix.sh check failed");
+    QFile opens(environment().value(QStringLiteral("ZORVEX_DEVICE_OPENS")));
+    if (opens.open(QIODevice::ReadOnly)) {
+        const QByteArray mark = ", Wine prefix " + QFile::encodeName(m_path) + ")";
+        for (const QByteArray &line : opens.readAll().split('\n')) {
+            if (line.contains(mark))
+                *error += QString::fromLocal8Bit(line) + QLatin1Char('\n');
+        }
+    }
+    return error->isEmpty();
 }
 
 QString WinePrefix::appDataFolder() const
@@ -134,10 +188,27 @@ WineResult WinePrefix::run(const QString &program, const QStringList &arguments,
     return result;
 }
 
-void WinePrefix::waitForPrograms() const
+bool WinePrefix::waitForPrograms(int timeoutMs) const
 {
-    QProcess server;
-    server.setProcessEnvironment(environment());
-    server.start(QStringLiteral("wineserver"), {QStringLiteral("-w")});
-    server.waitForFinished(120000);
+    // The server stays for the whole test, so it cannot be waited for: what
+    // it runs is read from /proc instead. Wine's own services run from
+    // C:\windows\system32 and stay.
+    const QByteArray variable = "WINEPREFIX=" + QFile::encodeName(m_path);
+    const auto running = [&variable] {
+        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            const QString program = WindowsProgramIn(pid, variable);
+            if (!program.isEmpty() &&
+                !program.startsWith(QLatin1String("C:\\windows\\system32\\"), Qt::CaseInsensitive))
+                return true;
+        }
+        return false;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    while (running()) {
+        if (timer.hasExpired(timeoutMs))
+            return false;
+        QTest::qWait(100);
+    }
+    return true;
 }

@@ -16,9 +16,11 @@ struct WineResult
     QStringList lines() const; // standard output, line by line, without CR
 };
 
-// A Wine prefix of one test program's own, made fresh in the build tree and its
-// server ended with the object. Programs run without a display unless one is
-// given, with Mono and Gecko switched off (nothing here needs them).
+// A Wine prefix of one test program's own, made fresh in the build tree by
+// tests/support/wine-prefix.sh: it knows none of this machine's serial ports,
+// and one server serves it until the object ends. Programs run without a
+// display unless one is given, with Mono and Gecko switched off (nothing here
+// needs them).
 class WinePrefix
 {
 public:
@@ -27,8 +29,13 @@ public:
     WinePrefix(const WinePrefix &) = delete;
     WinePrefix &operator=(const WinePrefix &) = delete;
 
-    // Removes what an earlier run left, boots the prefix and waits for it.
+    // Removes what an earlier run left, makes the prefix and waits until it
+    // has started; from then on the test may change its ports. A display set
+    // before is Wine's services' too.
     bool create(QString *error);
+    // No COM port of the prefix leads to a device of this machine, and the
+    // device guard saw its server open none (else *error says which).
+    bool knowsNoMachinePort(QString *error) const;
 
     QString path() const { return m_path; }
     void setDisplay(const QString &display) { m_display = display; }
@@ -52,9 +59,10 @@ public:
     // event loop going, so that a simulator in the test's own thread can answer.
     WineResult run(const QString &program, const QStringList &arguments,
                    int timeoutMs = 120000, const QByteArray &input = QByteArray()) const;
-    // Waits until every program of the prefix has ended (wine returns from some
-    // programs, such as installers, before they have).
-    void waitForPrograms() const;
+    // Waits until every program of the prefix has ended but Wine's own
+    // services (wine returns from some programs, such as uninstallers, before
+    // they have); false if one still runs after timeoutMs.
+    bool waitForPrograms(int timeoutMs = 120000) const;
 
 private:
     QString m_path;

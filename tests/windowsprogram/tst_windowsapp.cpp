@@ -111,8 +111,8 @@ void TestWindowsApp::initTestCase()
              "no deployed Windows program: bash scripts/build-windows.sh");
     QString error;
     QVERIFY2(m_display.start(&error), qPrintable(error));
-    QVERIFY2(m_wine.create(&error), qPrintable(error));
     m_wine.setDisplay(m_display.name());
+    QVERIFY2(m_wine.create(&error), qPrintable(error));
     QVERIFY(
         m_wine.installNativeDll(QStringLiteral(ZORVEX_WLAN_STANDIN), QStringLiteral("wlanapi")));
     m_wine.setVariable(QStringLiteral("ZORVEX_TEST_WLAN_SSID"), QStringLiteral("Dome AP"));
@@ -129,6 +129,8 @@ void TestWindowsApp::initTestCase()
 
 void TestWindowsApp::cleanupTestCase()
 {
+    QString error;
+    QVERIFY2(m_wine.knowsNoMachinePort(&error), qPrintable(error));
     m_display.stop();
 }
 
@@ -201,8 +203,11 @@ void TestWindowsApp::startsProbesAndEnds()
 
     QCOMPARE(tool({how, kMainTitle}), 0);
     QVERIFY(WaitFor([&program] { return program.state() == QProcess::NotRunning; }, 60000));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    // Ended by a signal, the exit code is its number; Wine's last words say why.
+    const QByteArray ended = "exit code " + QByteArray::number(program.exitCode()) + ", " +
+                             program.readAllStandardError().right(3000);
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit, ended.constData());
+    QVERIFY2(program.exitCode() == 0, ended.constData());
 
     const QStringList lines = QString::fromLatin1(ReadAll(iniPath())).split(QStringLiteral("\r\n"));
     QVERIFY2(lines.contains(QStringLiteral("ComPort=5")), qPrintable(lines.join('|')));

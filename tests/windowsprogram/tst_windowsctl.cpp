@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -29,8 +30,10 @@ class TestWindowsCtl : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void version();
     void portsFromRegistry();
+    void machineDeviceRefused();
     void sameAsLinux_data();
     void sameAsLinux();
     void recordInAppData();
@@ -91,6 +94,31 @@ QJsonObject JsonOf(const QByteArray &out)
     return QJsonDocument::fromJson(out.trimmed()).object();
 }
 
+// One of this machine's serial devices, or nothing if it has none.
+QString MachineSerialDevice()
+{
+    const QFileInfoList devices = QDir(QStringLiteral("/dev")).entryInfoList(
+        {QStringLiteral("ttyS*"), QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")},
+        QDir::System, QDir::Name);
+    return devices.isEmpty() ? QString() : devices.first().filePath();
+}
+
+// Whether the server of the prefix runs with the device guard loaded.
+bool ServerGuarded(const QString &prefix)
+{
+    const QByteArray variable = "WINEPREFIX=" + QFile::encodeName(prefix);
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        const QString proc = QStringLiteral("/proc/") + pid;
+        if (!QFileInfo(proc + QStringLiteral("/exe")).symLinkTarget().contains(
+                QLatin1String("wineserver")) ||
+            !ReadAll(proc + QStringLiteral("/environ")).split('\0').contains(variable))
+            continue;
+        if (ReadAll(proc + QStringLiteral("/maps")).contains("zorvex-deviceguard"))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void TestWindowsCtl::initTestCase()
@@ -109,6 +137,12 @@ void TestWindowsCtl::initTestCase()
     // Native Wifi is the stand-in's; the commands given --network never ask it.
     QVERIFY(
         m_wine.installNativeDll(QStringLiteral(ZORVEX_WLAN_STANDIN), QStringLiteral("wlanapi")));
+}
+
+void TestWindowsCtl::cleanupTestCase()
+{
+    QString error;
+    QVERIFY2(m_wine.knowsNoMachinePort(&error), qPrintable(error));
 }
 
 QString TestWindowsCtl::linuxIniPath() const
@@ -164,11 +198,12 @@ void TestWindowsCtl::portsFromRegistry()
     const Run run = runWindows(QStringList{QStringLiteral("--json"), QStringLiteral("ports")} +
                                kNetwork);
     QCOMPARE(run.exitCode, 0);
-    // Wine lists the machine's own ports too; these two must be there as the
-    // dialog shows them.
+    // Exactly these two, as the dialog shows them: the prefix knows none of
+    // this machine's own ports.
     QHash<QString, QJsonObject> byName;
     for (const QJsonValue &port : run.json.value(QStringLiteral("ports")).toArray())
         byName.insert(port[QStringLiteral("name")].toString(), port.toObject());
+    QCOMPARE(byName.size(), 2);
     for (const int number : {5, 12}) {
         const QString name = QStringLiteral("COM") + QString::number(number);
         QVERIFY2(byName.contains(name), qPrintable(name));
@@ -176,6 +211,50 @@ void TestWindowsCtl::portsFromRegistry()
         QCOMPARE(byName[name].value(QStringLiteral("device")).toString(),
                  QStringLiteral("\\\\.\\") + name);
     }
+}
+
+void TestWindowsCtl::machineDeviceRefused()
+{
+    // A prefix whose COM7 leads to this machine's own device, as Wine's start
+    // makes it: the prefix's check names the port, and the device guard in its
+    // server refuses the open zorvexctl.exe asks for and records it, here in a
+    // log of this test's own (the suite's would fail the run).
+    const QString device = MachineSerialDevice();
+    if (device.isEmpty())
+        QSKIP("this machine has no serial device to refuse");
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QString opens = scratch.filePath(QStringLiteral("device-opens.log"));
+    WinePrefix wine(QStringLiteral(ZORVEX_TEST_PREFIX "-machine"));
+    wine.setVariable(QStringLiteral("ZORVEX_DEVICE_OPENS"), opens);
+    QString error;
+    QVERIFY2(wine.create(&error), qPrintable(error));
+    QVERIFY2(wine.knowsNoMachinePort(&error), qPrintable(error));
+    // Nothing goes on unless the guard stands in the way.
+    QVERIFY2(ServerGuarded(wine.path()), "the prefix's server runs without the device guard");
+
+    QVERIFY(wine.mapComPort(7, device));
+    const auto unmap = qScopeGuard([&wine] {
+        QFile::remove(wine.path() + QStringLiteral("/dosdevices/com7"));
+    });
+    QVERIFY(wine.addRegistryPort(QStringLiteral("\\Device\\Serial0"), QStringLiteral("COM7")));
+    QVERIFY(!wine.knowsNoMachinePort(&error));
+    QVERIFY2(error.contains(QStringLiteral("/com7 leads to this machine's ") + device),
+             qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("\\Device\\Serial0 is COM7")), qPrintable(error));
+
+    const WineResult run = wine.run(m_ctl, QStringList{QStringLiteral("--json"),
+                                                       QStringLiteral("test-com"),
+                                                       QStringLiteral("7")} + kNetwork);
+    QVERIFY(run.finished);
+    QVERIFY2(run.exitCode != 0, run.out.constData());
+    const QByteArray recorded = ReadAll(opens);
+    const QByteArray prefix = QFile::encodeName(wine.path());
+    const QByteArray line = ", Wine prefix " + prefix + ") opened " + prefix +
+                            "/dosdevices/com7 (" + QFile::encodeName(device) + ")";
+    QVERIFY2(recorded.contains(line), recorded.constData());
+    QVERIFY(!wine.knowsNoMachinePort(&error));
+    QVERIFY2(error.contains(QStringLiteral("opened ")), qPrintable(error));
 }
 
 void TestWindowsCtl::sameAsLinux_data()

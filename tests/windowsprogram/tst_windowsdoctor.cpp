@@ -26,6 +26,7 @@ class TestWindowsDoctor : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void allPassed();
     void linesAndReport();
@@ -48,7 +49,6 @@ private:
     Run doctor(const QStringList &arguments);
     QString iniPath() const;
     QString windowsPath(const QString &linuxPath) const;
-    bool keepToOwnPorts();
     bool startHolder(QProcess &holder, const QString &mode, const QString &target);
 
     WinePrefix m_wine{QStringLiteral(ZORVEX_TEST_PREFIX)};
@@ -98,47 +98,23 @@ const QStringList kWifiIds{"wifi.service", "wifi.adapter", "wifi.radio", "wifi.c
 
 } // namespace
 
-// Wine maps COM1 onto the machine's /dev/ttyS0 and lists it in the registry,
-// rebuilding both whenever its server starts: with one server kept for the
-// whole test, the links to the machine's devices and their registry values go
-// once it is up, and nothing here can reach them.
-bool TestWindowsDoctor::keepToOwnPorts()
-{
-    QProcess server;
-    server.setProcessEnvironment(m_wine.environment());
-    server.start(QStringLiteral("wineserver"), {QStringLiteral("-p")});
-    if (!server.waitForFinished(60000) || server.exitCode() != 0)
-        return false;
-    const WineResult up = m_wine.run(
-        QStringLiteral("reg"),
-        {QStringLiteral("query"), QStringLiteral("HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM")});
-    if (!up.finished)
-        return false;
-    QDir dosDevices(m_wine.path() + QStringLiteral("/dosdevices"));
-    for (const QFileInfo &entry :
-         dosDevices.entryInfoList({QStringLiteral("com*")}, QDir::System | QDir::Files)) {
-        if (entry.isSymLink() && !QFile::remove(entry.absoluteFilePath()))
-            return false;
-    }
-    const WineResult emptied =
-        m_wine.run(QStringLiteral("reg"), {QStringLiteral("delete"),
-                                           QStringLiteral("HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM"),
-                                           QStringLiteral("/va"), QStringLiteral("/f")});
-    return emptied.finished && emptied.exitCode == 0;
-}
-
 void TestWindowsDoctor::initTestCase()
 {
     QVERIFY2(QFile::exists(m_ctl), "no deployed Windows program: bash scripts/build-windows.sh");
     QString error;
     QVERIFY2(m_wine.create(&error), qPrintable(error));
-    QVERIFY(keepToOwnPorts());
 
     QVERIFY(m_sim.startSerial(m_scratch.path(), kCom));
     QVERIFY(m_sim.startTcp());
     QVERIFY(m_wine.mapComPort(kCom, m_sim.serialDevice()));
     QVERIFY(
         m_wine.addRegistryPort(QStringLiteral("\\Device\\ZorvexTest0"), QStringLiteral("COM5")));
+}
+
+void TestWindowsDoctor::cleanupTestCase()
+{
+    QString error;
+    QVERIFY2(m_wine.knowsNoMachinePort(&error), qPrintable(error));
 }
 
 void TestWindowsDoctor::init()

@@ -84,13 +84,16 @@ void TestWindowsInstaller::initTestCase()
     QVERIFY2(QFile::exists(QStringLiteral(ZORVEX_SETUP_FILE)),
              "no installer: bash scripts/build-windows.sh");
     QString error;
-    QVERIFY2(m_wine.create(&error), qPrintable(error));
     QVERIFY2(m_display.start(&error), qPrintable(error));
+    m_wine.setDisplay(m_display.name());
+    QVERIFY2(m_wine.create(&error), qPrintable(error));
 }
 
 void TestWindowsInstaller::cleanupTestCase()
 {
     m_display.stop();
+    QString error;
+    QVERIFY2(m_wine.knowsNoMachinePort(&error), qPrintable(error));
 }
 
 int TestWindowsInstaller::tool(const QStringList &arguments, QByteArray *out)
@@ -207,7 +210,7 @@ void TestWindowsInstaller::installsRunsAndUninstalls()
     const QString key = root + kUninstallKey;
 
     const WineResult installed = m_wine.run(QStringLiteral(ZORVEX_SETUP_FILE), arguments);
-    m_wine.waitForPrograms(); // wine returns before the installer has finished
+    QVERIFY(m_wine.waitForPrograms()); // wine may return before the installer has finished
     QVERIFY(installed.finished);
     QCOMPARE(installed.exitCode, 0);
 
@@ -247,7 +250,7 @@ void TestWindowsInstaller::installsRunsAndUninstalls()
     const QString temp = userFolder() + QStringLiteral("/Temp");
     const QStringList tempBefore = QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     const WineResult removed = m_wine.run(installDir + QStringLiteral("/Uninstall.exe"), {"/S"});
-    m_wine.waitForPrograms(); // also the clean-up of its copy in %TEMP%
+    QVERIFY(m_wine.waitForPrograms()); // also the clean-up of its copy in %TEMP%
     QVERIFY(removed.finished);
     QCOMPARE(FilesUnder(installDir), QStringList());
     QVERIFY(!QFileInfo::exists(installDir));
@@ -262,11 +265,6 @@ void TestWindowsInstaller::installsRunsAndUninstalls()
 // its heading, moved on by its button, as a user clicks through.
 void TestWindowsInstaller::pagesEndOfferingToRun()
 {
-    // The prefix's server, started without a display by the silent rows,
-    // ends: the next one starts with the display, and its windows show there.
-    QProcess::execute(QStringLiteral("env"), {QStringLiteral("WINEPREFIX=") + m_wine.path(),
-                                              QStringLiteral("wineserver"), QStringLiteral("-k")});
-    m_wine.setDisplay(m_display.name());
     m_wine.setVariable(QStringLiteral("ZORVEX_TEST_WLAN_SSID"), QStringLiteral("Dome AP"));
     QVERIFY(
         m_wine.installNativeDll(QStringLiteral(ZORVEX_WLAN_STANDIN), QStringLiteral("wlanapi")));
@@ -311,13 +309,13 @@ void TestWindowsInstaller::pagesEndOfferingToRun()
     const QString mainTitle = QStringLiteral("Zorvex interface utility");
     QCOMPARE(tool({QStringLiteral("wait"), mainTitle, QStringLiteral("120000")}), 0);
     QCOMPARE(tool({QStringLiteral("close"), mainTitle}), 0);
-    m_wine.waitForPrograms();
+    QVERIFY(m_wine.waitForPrograms());
 
     // Installed for all users; removed again for the rows' sake.
     const QString installDir = m_wine.programFilesFolder() + QStringLiteral("/Tarvelle/Zorvex");
     QVERIFY(QFile::exists(installDir + QStringLiteral("/zorvex.exe")));
     m_wine.run(installDir + QStringLiteral("/Uninstall.exe"), {"/S"});
-    m_wine.waitForPrograms();
+    QVERIFY(m_wine.waitForPrograms());
     QVERIFY(!QFileInfo::exists(installDir));
 }
 

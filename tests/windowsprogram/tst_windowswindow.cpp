@@ -48,7 +48,6 @@ private:
     int tool(const QStringList &arguments, QByteArray *out = nullptr);
     bool click(const QString &title, int x, int y);
     bool clickMain(int x, int y);
-    bool ownPortsOnly(QString *error);
     QString iniPath() const;
     QStringList savedLines() const;
 
@@ -101,8 +100,8 @@ void TestWindowsWindow::initTestCase()
              "no deployed Windows program: bash scripts/build-windows.sh");
     QString error;
     QVERIFY2(m_display.start(&error), qPrintable(error));
-    QVERIFY2(m_wine.create(&error), qPrintable(error));
     m_wine.setDisplay(m_display.name());
+    QVERIFY2(m_wine.create(&error), qPrintable(error));
     QVERIFY(
         m_wine.installNativeDll(QStringLiteral(ZORVEX_WLAN_STANDIN), QStringLiteral("wlanapi")));
     m_wine.setVariable(QStringLiteral("ZORVEX_TEST_WLAN_SSID"), QStringLiteral("Dome AP"));
@@ -111,12 +110,16 @@ void TestWindowsWindow::initTestCase()
     QVERIFY(m_sim.startSerial(m_scratch.path(), kCom));
     QVERIFY(m_sim.startTcp());
     QVERIFY(m_sim.startUdp(m_sim.tcpPort())); // one Port for both protocols
-    QVERIFY2(ownPortsOnly(&error), qPrintable(error));
+    QVERIFY(m_wine.mapComPort(kCom, m_sim.serialDevice()));
+    QVERIFY(
+        m_wine.addRegistryPort(QStringLiteral("\\Device\\ZorvexTest0"), QStringLiteral("COM5")));
 }
 
 void TestWindowsWindow::cleanupTestCase()
 {
     m_display.stop();
+    QString error;
+    QVERIFY2(m_wine.knowsNoMachinePort(&error), qPrintable(error));
 }
 
 void TestWindowsWindow::init()
@@ -125,34 +128,6 @@ void TestWindowsWindow::init()
     m_sim.setProtocol(ControllerSim::Protocol::Tcp);
     m_sim.clearReceived();
     QFile::remove(iniPath());
-}
-
-// The prefix's server stays up from here to the end (its destructor ends
-// it), so the serial ports Wine lists at its start are there to be taken
-// away once, and nothing lists them again: only COM5 remains, in the
-// registry's list and as a device.
-bool TestWindowsWindow::ownPortsOnly(QString *error)
-{
-    QProcess::execute(QStringLiteral("env"), {QStringLiteral("WINEPREFIX=") + m_wine.path(),
-                                              QStringLiteral("wineserver"), QStringLiteral("-p")});
-    const QString key = QStringLiteral("HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM");
-    const WineResult listed = m_wine.run(QStringLiteral("reg"), {QStringLiteral("query"), key});
-    const QRegularExpression value(QStringLiteral("^\\s+(\\S+)\\s+REG_SZ\\s+(\\S+)$"));
-    for (const QString &line : listed.lines()) {
-        const QRegularExpressionMatch match = value.match(line);
-        if (match.hasMatch())
-            m_wine.run(QStringLiteral("reg"), {QStringLiteral("delete"), key, QStringLiteral("/v"),
-                                               match.captured(1), QStringLiteral("/f")});
-    }
-    const QDir devices(m_wine.path() + QStringLiteral("/dosdevices"));
-    for (const QString &name : devices.entryList({QStringLiteral("com*")}, QDir::System))
-        QFile::remove(devices.filePath(name));
-    if (!m_wine.mapComPort(kCom, m_sim.serialDevice()) ||
-        !m_wine.addRegistryPort(QStringLiteral("\\Device\\ZorvexTest0"), QStringLiteral("COM5"))) {
-        *error = QStringLiteral("COM5 could not be set up in the prefix");
-        return false;
-    }
-    return true;
 }
 
 QString TestWindowsWindow::iniPath() const

@@ -90,6 +90,15 @@ bool WriteFile(const QString &path, const QByteArray &bytes)
     return WriteAll(path, bytes);
 }
 
+// What the simulator heard, one command a line with its link, for a failure's message.
+QByteArray Heard(const ControllerSim &sim)
+{
+    QByteArray heard;
+    for (const ControllerSim::Received &one : sim.received())
+        heard += "link " + QByteArray::number(int(one.link)) + ": " + one.command.toLatin1() + '\n';
+    return heard;
+}
+
 // Runs the event loop (the simulator answers from it) until done() or timeoutMs.
 bool WaitFor(const std::function<bool()> &done, int timeoutMs)
 {
@@ -254,7 +263,7 @@ void TestWindowsApp::noNetworkSaysWhy()
     QCOMPARE(tool({QStringLiteral("keys"), kMessageTitle, QStringLiteral("escape")}), 0);
     QVERIFY(
         WaitFor([&program] { return program.process().state() == QProcess::NotRunning; }, 60000));
-    QCOMPARE(m_sim.received().size(), 0);
+    QVERIFY2(m_sim.received().isEmpty(), Heard(m_sim).constData());
 }
 
 // Open Settings asks Windows to open the location page (a handler of the
@@ -293,7 +302,7 @@ void TestWindowsApp::lookAgainOnceLocationAccessIsOn()
     QTRY_COMPARE_WITH_TIMEOUT(ReadAll(opened), QByteArray("ms-settings:privacy-location"), 10000);
     // The message is up again; nothing was probed while it waits.
     QCOMPARE(tool({QStringLiteral("wait"), kMessageTitle, QStringLiteral("60000")}), 0);
-    QCOMPARE(m_sim.received().size(), 0);
+    QVERIFY2(m_sim.received().isEmpty(), Heard(m_sim).constData());
 
     QVERIFY(WriteFile(faultFile, QByteArray())); // location access switched on
     QCOMPARE(tool({QStringLiteral("keys"), kMessageTitle, QStringLiteral("alt+l")}), 0);

@@ -44,6 +44,7 @@ private:
         int exitCode = -1;
         QJsonObject json;
         QStringList lines;
+        QByteArray out;
         QByteArray err;
     };
     Run doctor(const QStringList &arguments);
@@ -147,6 +148,7 @@ TestWindowsDoctor::Run TestWindowsDoctor::doctor(const QStringList &arguments)
     run.exitCode = result.finished ? result.exitCode : -1;
     run.json = QJsonDocument::fromJson(result.out.trimmed()).object();
     run.lines = result.lines();
+    run.out = result.out;
     run.err = result.err;
     return run;
 }
@@ -387,7 +389,7 @@ void TestWindowsDoctor::wifiReasons()
 
     const Run run = doctor({QStringLiteral("--json")});
     QVERIFY2(run.exitCode == (id.isEmpty() ? 0 : 1), run.err.constData());
-    QCOMPARE(FailedIds(run.json).join(' '), id);
+    QVERIFY2(FailedIds(run.json).join(' ') == id, (run.out + run.err).constData());
     const QStringList ids = IdsOf(run.json);
     const QString shown = id.isEmpty() ? QStringLiteral("wifi.connected") : id;
     QCOMPARE(ids.mid(0, ids.indexOf(QStringLiteral("settings.folder"))),

@@ -389,7 +389,7 @@ void TestWindowsDoctor::wifiReasons()
 
     const Run run = doctor({QStringLiteral("--json")});
     QVERIFY2(run.exitCode == (id.isEmpty() ? 0 : 1), run.err.constData());
-    QVERIFY2(FailedIds(run.json).join(' ') == id, (run.out + run.err).constData());
+    QVERIFY2(FailedIds(run.json).join(' ') == id, QByteArray(run.out + run.err).constData());
     const QStringList ids = IdsOf(run.json);
     const QString shown = id.isEmpty() ? QStringLiteral("wifi.connected") : id;
     QCOMPARE(ids.mid(0, ids.indexOf(QStringLiteral("settings.folder"))),

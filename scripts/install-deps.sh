@@ -10,7 +10,9 @@
 # Zorva.chm, and libchm-bin reads it back in its test; clang and
 # libclang-rt-14-dev build the fuzz targets; nsis's makensis builds the
 # Windows installer; dpkg-dev's dpkg-source unpacks and checks the qt6-base
-# source that scripts/build-qt-windows.sh builds for Windows).
+# source that scripts/build-qt-windows.sh builds for Windows; ccache keeps the
+# compiled objects outside the clone, so that a fresh clone of an unchanged
+# tree builds in a few minutes, scripts/compiler-cache.sh).
 # Safe to run again: only missing packages are installed.
 set -euo pipefail
 
@@ -25,7 +27,7 @@ packages=(
   libsm-dev libice-dev
   fp-utils-3.2.2 libchm-bin
   clang libclang-rt-14-dev
-  nsis
+  nsis ccache
 )
 
 missing=()

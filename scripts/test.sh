@@ -3,8 +3,9 @@
 # normal build, then once more under AddressSanitizer and UndefinedBehaviorSanitizer;
 # last the fuzz targets run a short while each (scripts/fuzz.sh runs them longer).
 # The Windows program is built too (Qt for Windows once, then from its cache),
-# deployed with its installer into build-windows/, and tested under Wine by the
-# normal build's windows tests.
+# beside the normal build, deployed with its installer into build-windows/, and
+# tested under Wine by the normal build's windows tests. Every compile goes
+# through ccache, kept outside the clone (scripts/compiler-cache.sh).
 # At the end, failed or not, it prints how long each round took, so that a slow
 # round shows in every log.
 set -euo pipefail
@@ -51,12 +52,41 @@ build() {
   cmake --build --preset "$preset" -j "$jobs"
 }
 
-round deps bash scripts/install-deps.sh
-# Qt for Windows on its own line: built once, then taken from its cache.
-round "Qt for Windows" bash -c 'bash scripts/build-qt-windows.sh >/dev/null'
-round "Windows build" env ZORVEX_SKIP_DEPS=1 bash scripts/build-windows.sh
+# Qt for Windows: built once, then taken from its cache, beside which the
+# compiler cache lives too.
+qt_for_windows() {
+  qt_prefix=$(bash scripts/build-qt-windows.sh)
+}
 
-round "normal build" build default -DZORVEX_BUILD_TESTS=ON -DZORVEX_WINDOWS_BUILD="$PWD/build-windows"
+# The Windows build runs beside the normal one: its installer is packed on one
+# core for minutes, while the other compiles the Linux program and tests. Its
+# output goes to build-windows/build.log, shown if it fails.
+builds() {
+  mkdir -p build-windows
+  local log=build-windows/build.log status=0 windows
+  rm -f "$log.failed"
+  ( start=$(date +%s)
+    ZORVEX_SKIP_DEPS=1 bash scripts/build-windows.sh >"$log" 2>&1 || echo failed >"$log.failed"
+    echo $(($(date +%s) - start)) >"$log.seconds" ) &
+  windows=$!
+  build default -DZORVEX_BUILD_TESTS=ON -DZORVEX_WINDOWS_BUILD="$PWD/build-windows" || status=$?
+  wait "$windows"
+  times+=("$(line "Windows build" "$(cat "$log.seconds")" "beside the normal build")")
+  if [ -e "$log.failed" ]; then
+    tail -n 60 "$log"
+    echo "The Windows build failed: build-windows/build.log"
+    return 1
+  fi
+  return "$status"
+}
+
+round deps bash scripts/install-deps.sh
+round "Qt for Windows" qt_for_windows
+# shellcheck source=scripts/compiler-cache.sh
+. scripts/compiler-cache.sh
+use_compiler_cache "$(dirname "$qt_prefix")"
+
+round builds builds
 round "normal tests" ctest --preset default -j "$jobs"
 
 if [ "${ZORVEX_SKIP_SANITIZERS:-0}" != 1 ]; then

@@ -1,7 +1,7 @@
 # cmake -DDEST=<folder> -DZIP=<file.zip> -DQT_PREFIX=<Qt for Windows> -DPROGRAMS=<exe;...>
 #       -DRUNTIME=<mingw dll;...> -DHELP_FILE=<Zorva.chm> -DOBJDUMP=<objdump>
 #       -DLICENSE_FILE=<LICENSE> -DLICENSE_TEXTS=<folder of licence texts>
-#       -DQT_COPYRIGHT=<Debian's qt6-base copyright file> -P Deploy.cmake
+#       -DQT_COPYRIGHT=<Debian's qt6-base copyright file> -DSTRIP=<strip> -P Deploy.cmake
 # Makes the deployed folder afresh: the programs, the Qt DLLs and plugins they
 # load, the mingw-w64 runtime, the help file and the licences of all of these,
 # nothing else; then its .zip, and beside the folder files.nsh, the
@@ -28,6 +28,17 @@ foreach(plugin ${qt_plugins})
   file(COPY ${QT_PREFIX}/plugins/${plugin}.dll DESTINATION ${DEST}/${folder})
 endforeach()
 DeployLicenses()
+
+# Without their debugging sections: mingw-w64's libstdc++ alone carries some
+# 20 MB of them, which users would download and install for nothing. The code
+# and the exported names stay, so a DLL can still be replaced by another build.
+file(GLOB_RECURSE binaries ${DEST}/*.exe ${DEST}/*.dll)
+foreach(binary ${binaries})
+  execute_process(COMMAND ${STRIP} --strip-debug ${binary} RESULT_VARIABLE stripped)
+  if(NOT stripped EQUAL 0)
+    message(FATAL_ERROR "could not strip ${binary}")
+  endif()
+endforeach()
 
 # Every DLL a deployed program or DLL imports is in the folder or is one of
 # Windows' own: a Qt or mingw-w64 DLL missing here would stop the program on

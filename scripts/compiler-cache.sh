@@ -1,0 +1,15 @@
+# Sourced by the build scripts: every compile goes through ccache, kept
+# outside the clone beside Qt for Windows (ZORVEX_CCACHE_DIR chooses another
+# folder), so that a fresh clone of an unchanged tree - each CI run - compiles
+# nothing again. The cache is keyed on each file's contents and the compiler's
+# flags, not its path, so clones in other folders share it. Without ccache the
+# builds run as before.
+# use_compiler_cache CACHE_ROOT
+use_compiler_cache() {
+  command -v ccache >/dev/null || return 0
+  export CCACHE_DIR=${ZORVEX_CCACHE_DIR:-$1/ccache}
+  export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
+  export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-4G}
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+  mkdir -p "$CCACHE_DIR"
+}

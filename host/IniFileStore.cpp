@@ -1,5 +1,6 @@
 #include "host/IniFileStore.h"
 
+#include "host/DescriptorWrite.h"
 #include "host/HostLog.h"
 #include "host/IniDocument.h"
 #include "host/IniSnapshot.h"
@@ -46,24 +47,6 @@ void SetOwnerAndMode(int fd, const struct stat *old, const QString &path)
         throw SettingsWriteError(path, qt_error_string(errno));
     if (::fchmod(fd, old ? old->st_mode & 0777 : NewFileMode()) != 0)
         throw SettingsWriteError(path, qt_error_string(errno));
-}
-
-// Writes all of bytes to fd; false with errno set when a write fails.
-bool WriteAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        done += n;
-    }
-    return true;
 }
 
 // At most maxBytes from fd; false with errno set when a read fails.

@@ -1,5 +1,6 @@
 #include "host/ReportFile.h"
 
+#include "host/DescriptorWrite.h"
 #include "host/FileFacts.h"
 #include "host/SettingsFolder.h"
 
@@ -16,23 +17,6 @@
 namespace {
 
 constexpr int kNameTries = 16;
-
-bool WriteAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
 
 // A new file of its own in dir, never one that was there: its descriptor and
 // name, or -1 with errno set.

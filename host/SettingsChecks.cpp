@@ -4,6 +4,7 @@
 #include "host/OperationLock.h"
 #include "host/OwnerRights.h"
 #include "host/SettingsFileLock.h"
+#include "host/SettingsFileSize.h"
 #include "host/SettingsFolder.h"
 
 #include <QDir>
@@ -132,13 +133,7 @@ DoctorCheck CheckFile(const QString &path, qint64 maxBytes)
                           .arg(Native(path), owner, me),
                       TakeBackRemedy(path, status, me));
     if (status.st_size > maxBytes)
-        return Failed(id,
-                      QStringLiteral("%1 is %2 bytes, more than the %3 the utility saves into")
-                          .arg(Native(path))
-                          .arg(status.st_size)
-                          .arg(maxBytes),
-                      QStringLiteral("remove the sections of networks you no longer use, or move "
-                                     "the file away"));
+        return SettingsFileTooLarge(id, path, status.st_size, maxBytes);
     return Passed(id, QStringLiteral("%1 (owner %2, %3 bytes) is readable and writable")
                           .arg(Native(path), owner)
                           .arg(status.st_size));

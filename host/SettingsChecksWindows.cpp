@@ -1,6 +1,7 @@
 #include "host/SettingsChecks.h"
 
 #include "host/OperationLock.h"
+#include "host/SettingsFileSize.h"
 #include "win32/CommOpenProbe.h"
 #include "win32/FileChecks.h"
 #include "win32/ProfileLock.h"
@@ -112,13 +113,7 @@ DoctorCheck CheckFile(const QString &path, qint64 maxBytes)
                                            "a new file")
                           : QStringLiteral("rename it, so that the next save makes a new file"));
     if (qint64(state.size) > maxBytes)
-        return Failed(id,
-                      QStringLiteral("%1 is %2 bytes, more than the %3 the utility saves into")
-                          .arg(Native(path))
-                          .arg(state.size)
-                          .arg(maxBytes),
-                      QStringLiteral("remove the sections of networks you no longer use, or move "
-                                     "the file away"));
+        return SettingsFileTooLarge(id, path, qint64(state.size), maxBytes);
     return Passed(
         id,
         QStringLiteral("%1 (%2 bytes) is readable and writable").arg(Native(path)).arg(state.size));

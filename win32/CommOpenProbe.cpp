@@ -1,69 +1,87 @@
 #include "win32/CommOpenProbe.h"
 
+#include "win32/CommOpenAttempt.h"
+
 #include <windows.h>
+
+#include <memory>
+#include <mutex>
 
 namespace win32 {
 
 namespace {
 
-// Shared by the caller and the opening thread; the last of the two to let go
-// frees it, so a thread left behind in an open that never returns is safe.
-struct OpenTry
+constexpr unsigned long kCancelWaitMs = 1000;
+
+// Opens a port as it is, its line left as it was, and keeps the thread that
+// opens it so that an open waiting on its device can be called off.
+class ProbeOpener final : public CommOpener
 {
-    std::wstring path;
-    DWORD error = 0;
-    LONG users = 2;
+public:
+    CommOpened open(const std::wstring &device) override
+    {
+        HANDLE self = nullptr;
+        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self,
+                        THREAD_TERMINATE, FALSE, 0);
+        setOpening(self);
+        CommOpened opened;
+        HANDLE port = CreateFileW(CommDevicePath(device).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+        if (port == INVALID_HANDLE_VALUE) {
+            opened.systemError = GetLastError();
+            opened.error = CommOpenErrorOf(opened.systemError);
+        } else {
+            opened.handle = port;
+        }
+        setOpening(nullptr);
+        if (self)
+            CloseHandle(self);
+        return opened;
+    }
+
+    void close(CommHandle port) override { CloseHandle(static_cast<HANDLE>(port)); }
+
+    // An open that waits on a device can be called off; one that cannot is
+    // left to end by itself.
+    void cancel()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_opening)
+            CancelSynchronousIo(m_opening);
+    }
+
+private:
+    void setOpening(HANDLE thread)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_opening = thread;
+    }
+
+    std::mutex m_mutex;
+    HANDLE m_opening = nullptr; // the thread in the open, while it is in it
 };
-
-void LetGo(OpenTry *attempt)
-{
-    if (InterlockedDecrement(&attempt->users) == 0)
-        delete attempt;
-}
-
-DWORD WINAPI OpenAndClose(void *argument)
-{
-    auto *attempt = static_cast<OpenTry *>(argument);
-    HANDLE port = CreateFileW(attempt->path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (port == INVALID_HANDLE_VALUE)
-        attempt->error = GetLastError();
-    else
-        CloseHandle(port);
-    LetGo(attempt);
-    return 0;
-}
 
 } // namespace
 
 CommOpenTry TryOpenCommPort(const std::wstring &name, unsigned long boundMs)
 {
+    const auto opener = std::make_shared<ProbeOpener>();
+    CommOpenAttempt attempt(opener, name);
     CommOpenTry result;
-    auto *attempt = new OpenTry;
-    attempt->path = CommDevicePath(name);
-    HANDLE thread = CreateThread(nullptr, 0, OpenAndClose, attempt, 0, nullptr);
-    if (!thread) {
-        result.systemError = GetLastError();
-        result.error = CommOpenError::Other;
-        delete attempt;
-        return result;
-    }
-    if (WaitForSingleObject(thread, boundMs) != WAIT_OBJECT_0) {
-        // An open that waits on a device can be called off; one that cannot is
-        // left to end by itself.
-        CancelSynchronousIo(thread);
-        WaitForSingleObject(thread, 1000);
+    if (!attempt.waitFor(boundMs)) {
+        // Given up whatever the cancel does: a port it opens yet is closed.
+        opener->cancel();
+        attempt.waitFor(kCancelWaitMs);
         result.timedOut = true;
         result.error = CommOpenError::Other;
         result.systemError = WAIT_TIMEOUT;
-        CloseHandle(thread);
-        LetGo(attempt);
         return result;
     }
-    CloseHandle(thread);
-    result.systemError = attempt->error;
-    result.error = attempt->error == 0 ? CommOpenError::None : CommOpenErrorOf(attempt->error);
-    LetGo(attempt);
+    const CommOpened opened = attempt.take();
+    if (opened.handle)
+        opener->close(opened.handle);
+    result.error = opened.error;
+    result.systemError = opened.systemError;
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "ReadOnlyFile.h"
 
 #include "FileBytes.h"
+#include "SimulatorAt.h"
 #include "host/IniFileStore.h"
 #include "host/NetworkRecord.h"
 #include "ui/AppState.h"
@@ -36,22 +37,6 @@ QStringList WithPort(QStringList list, quint16 port)
     for (QString &item : list)
         item.replace(QStringLiteral("{PORT}"), QString::number(port));
     return list;
-}
-
-// The simulator's link at the start of a row.
-enum class At
-{
-    NoSerial, // on serial, with no serial link: nothing answers anywhere
-    Serial,
-    Tcp,
-    Udp,
-};
-
-void Place(ControllerSim &sim, At at)
-{
-    sim.setActiveInterface(at == At::Serial ? ControllerSim::Interface::Serial
-                                            : ControllerSim::Interface::WiFi);
-    sim.setProtocol(at == At::Udp ? ControllerSim::Protocol::Udp : ControllerSim::Protocol::Tcp);
 }
 
 // The log without the serial ports this machine has of its own (Test All goes
@@ -89,8 +74,6 @@ bool NothingRead(const QJsonObject &json, const QString &code)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(At)
 
 // zorvexctl as a process, against the controller simulator and NetworkManager
 // on a private bus, on a settings file in a temporary folder.

@@ -40,6 +40,7 @@ enum class Fault
     PipeAsLock,
     LockHeld,
     ModemManager,
+    SettingsTooLarge, // more than the program saves into
 };
 
 // The failed checks, without the machine's own serial ports (whatever this
@@ -152,6 +153,10 @@ void TestZorvexDoctor::findings_data()
         << Fault::LockHeld << QStringList{"settings.busy"} << "locked by flock (process";
     QTest::newRow("ModemManager running")
         << Fault::ModemManager << QStringList{"serial.modemmanager"} << "ID_MM_DEVICE_IGNORE";
+    QTest::newRow("settings file larger than the program saves into")
+        << Fault::SettingsTooLarge << QStringList{"settings.file"}
+        << "bytes, more than the 4194304 the utility saves into | remove the sections of "
+           "networks you no longer use";
 }
 
 void TestZorvexDoctor::findings()
@@ -221,6 +226,10 @@ void TestZorvexDoctor::findings()
     case Fault::LockHeld:
         holder.start("flock", {dir + "/Zorva.ini.busy", "-c", "echo held; exec cat"});
         QVERIFY(holder.waitForReadyRead(10000));
+        break;
+    case Fault::SettingsTooLarge:
+        QVERIFY(WriteAll(dir + "/Zorva.ini", ReadAll(dir + "/Zorva.ini") + "[Padding]\n" +
+                                                 QByteArray(4 * 1024 * 1024, ';') + "\n"));
         break;
     case Fault::ModemManager: {
         modemManager.start("/usr/bin/python3",

@@ -1,4 +1,5 @@
 #include "KnownFaults.h"
+#include "ProfileEncoding.h"
 #include "ProfileToolRun.h"
 
 #include "host/IniFileStore.h"
@@ -34,13 +35,8 @@ namespace {
 
 constexpr int kFiles = 150;
 
-enum class Encoding
-{
-    Utf16LeBom,
-    Ansi, // Windows-1252
-    Utf8,
-};
-
+// The encodings the files come in, and their names.
+const Encoding kEncodings[] = {Encoding::Utf16LeBom, Encoding::Ansi, Encoding::Utf8};
 const char *const kEncodingNames[] = {"UTF-16LE", "Windows-1252", "UTF-8"};
 
 // Section names the files use, and read; "Café" and "CAFÉ" differ in case
@@ -72,25 +68,6 @@ std::vector<GeneratedFile> files;
 QTemporaryDir *scratch = nullptr;
 quint32 seed = 0;
 
-QByteArray Encode(const QString &text, Encoding encoding)
-{
-    QByteArray bytes;
-    switch (encoding) {
-    case Encoding::Utf8:
-        return text.toUtf8();
-    case Encoding::Ansi:
-        for (const QChar c : text)
-            bytes += c == u'\u20AC' ? '\x80' : char(c.unicode()); // Latin-1 and the euro sign
-        return bytes;
-    case Encoding::Utf16LeBom:
-        bytes = "\xFF\xFE";
-        for (const QChar c : text)
-            bytes += char(c.unicode() & 0xFF), bytes += char(c.unicode() >> 8);
-        return bytes;
-    }
-    return bytes;
-}
-
 QString Pick(QRandomGenerator &random, const QStringList &list)
 {
     return list.at(int(random.bounded(list.size())));
@@ -107,7 +84,8 @@ QString Blanks(QRandomGenerator &random)
 GeneratedFile Generate(QRandomGenerator &random, int number)
 {
     GeneratedFile file;
-    file.encoding = Encoding(random.bounded(3));
+    const int encoding = int(random.bounded(3));
+    file.encoding = kEncodings[encoding];
     // UTF-8 files keep non-ASCII text to comments: the service reads a file
     // without byte-order mark in the ANSI code page, so "Café" in UTF-8 is
     // not its "Café" (a difference tst_profileservice lists).
@@ -163,7 +141,7 @@ GeneratedFile Generate(QRandomGenerator &random, int number)
     file.bytes = Encode(text, file.encoding);
     file.name = QStringLiteral("%1 %2, saving [%3]")
                     .arg(number)
-                    .arg(QLatin1String(kEncodingNames[int(file.encoding)]), file.section);
+                    .arg(QLatin1String(kEncodingNames[encoding]), file.section);
     for (const QString &key : kKeys.mid(0, 7))
         file.record.append({key, QString::number(random.bounded(1000))});
 

@@ -1,3 +1,4 @@
+#include "ProfileEncoding.h"
 #include "ProfileToolRun.h"
 
 #include "host/IniFileStore.h"
@@ -60,16 +61,6 @@ enum class Difference
     Utf8Name,
 };
 
-enum class Encoding
-{
-    Utf8,
-    Utf8Bom,
-    Utf16LeBom,
-    Utf16BeBom,
-    Utf16Le,
-    Ansi // Windows-1252
-};
-
 // One starting file: its text with "\n" line ends, how they are written, and
 // the section the operations use.
 struct StartFile
@@ -92,34 +83,6 @@ struct Operation
     QString value; // written, or the default of a read
     bool inOtherSection = false;
 };
-
-QByteArray Encode(const QString &text, Encoding encoding)
-{
-    QByteArray bytes;
-    switch (encoding) {
-    case Encoding::Utf8:
-        return text.toUtf8();
-    case Encoding::Utf8Bom:
-        return "\xEF\xBB\xBF" + text.toUtf8();
-    case Encoding::Ansi:
-        for (const QChar c : text)
-            bytes += c == u'\u20AC' ? '\x80' : char(c.unicode()); // Latin-1 and the euro sign
-        return bytes;
-    case Encoding::Utf16LeBom:
-        bytes = "\xFF\xFE";
-        Q_FALLTHROUGH();
-    case Encoding::Utf16Le:
-        for (const QChar c : text)
-            bytes += char(c.unicode() & 0xFF), bytes += char(c.unicode() >> 8);
-        return bytes;
-    case Encoding::Utf16BeBom:
-        bytes = "\xFE\xFF";
-        for (const QChar c : text)
-            bytes += char(c.unicode() >> 8), bytes += char(c.unicode() & 0xFF);
-        return bytes;
-    }
-    return bytes;
-}
 
 QByteArray Bytes(const StartFile &file)
 {

@@ -1,6 +1,7 @@
 #include "WinePrefix.h"
 
 #include "FileBytes.h"
+#include "SimulatorAt.h"
 
 #include "TempConfig.h"
 #include "tools/ControllerSim.h"
@@ -67,18 +68,10 @@ namespace {
 constexpr int kCom = 5;
 const QStringList kNetwork{QStringLiteral("--network"), QStringLiteral("Dome AP")};
 
-enum class At
+// Placed afresh: what it received before is forgotten.
+void PlaceAfresh(ControllerSim &sim, At at)
 {
-    Serial,
-    Tcp,
-    Udp,
-};
-
-void Place(ControllerSim &sim, At at)
-{
-    sim.setActiveInterface(at == At::Serial ? ControllerSim::Interface::Serial
-                                            : ControllerSim::Interface::WiFi);
-    sim.setProtocol(at == At::Udp ? ControllerSim::Protocol::Udp : ControllerSim::Protocol::Tcp);
+    Place(sim, at);
     sim.clearReceived();
 }
 
@@ -300,13 +293,13 @@ void TestWindowsCtl::sameAsLinux()
     settings.replace("{PORT}", QByteArray::number(m_sim.tcpPort()));
     const QStringList all = QStringList{QStringLiteral("--json")} + arguments + kNetwork;
 
-    Place(m_sim, At(at));
+    PlaceAfresh(m_sim, At(at));
     QVERIFY(WriteFile(linuxIniPath(), settings));
     const Run linux = runLinux(all);
     QCOMPARE(linux.exitCode, exitCode);
     const auto heardOnLinux = m_sim.received().size();
 
-    Place(m_sim, At(at));
+    PlaceAfresh(m_sim, At(at));
     QVERIFY(WriteFile(windowsIniPath(), settings));
     const Run windows = runWindows(all);
     QVERIFY2(windows.exitCode == exitCode, windows.err.constData());
@@ -345,7 +338,7 @@ void TestWindowsCtl::absentPortNamed()
 void TestWindowsCtl::recordInAppData()
 {
     QFile::remove(windowsIniPath());
-    Place(m_sim, At::Serial);
+    PlaceAfresh(m_sim, At::Serial);
     const Run tested = runWindows(QStringList{QStringLiteral("test-com"), QStringLiteral("5")} +
                                   kNetwork);
     QCOMPARE(tested.exitCode, 0);
@@ -449,7 +442,7 @@ void TestWindowsCtl::busyWhileAnotherHoldsTheLock()
     QVERIFY(holder.waitForReadyRead(120000));
     QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("held"));
 
-    Place(m_sim, At::Serial);
+    PlaceAfresh(m_sim, At::Serial);
     const Run busy = runWindows(QStringList{QStringLiteral("--json"), QStringLiteral("--no-wait"),
                                             QStringLiteral("test-com"), QStringLiteral("5")} +
                                 kNetwork);
@@ -465,7 +458,7 @@ void TestWindowsCtl::interruptedByCtrlC()
 {
     QVERIFY(WriteFile(windowsIniPath(), "[Dome AP]\r\nComPort=5\r\nActive=WiFi\r\n"));
     const QByteArray before = ReadAll(windowsIniPath());
-    Place(m_sim, At::Serial);
+    PlaceAfresh(m_sim, At::Serial);
     ControllerSim::Faults silent;
     silent.silent = true;
     m_sim.setFaults(silent);

@@ -233,6 +233,10 @@ void TestWindowsDoctor::failed_data()
         << "read-only" << QStringList{"settings.file"} << "settings.file"
         << "is marked read-only"
         << "clear Read-only";
+    QTest::newRow("settings file larger than the program saves into")
+        << "too large" << QStringList{"settings.file"} << "settings.file"
+        << "bytes, more than the 4194304 the utility saves into"
+        << "remove the sections of networks you no longer use";
     QTest::newRow("another program talking to the controller")
         << "lock busy" << QStringList{"settings.busy", "serial.COM5"} << "settings.busy"
         << "Zorva.ini.busy is locked by another program: it is talking to the controller"
@@ -267,6 +271,11 @@ void TestWindowsDoctor::failed()
         settings.replace("[Dome AP]\r\nComPort=5", "[Dome AP]\r\nComPort=9");
     if (state == QLatin1String("utf-8 mark"))
         settings.prepend("\xEF\xBB\xBF");
+    if (state == QLatin1String("too large")) {
+        settings += "[Padding]\r\n";
+        for (int i = 0; settings.size() <= 4 * 1024 * 1024; ++i)
+            settings += "Line" + QByteArray::number(i) + '=' + QByteArray(1000, 'p') + "\r\n";
+    }
     QVERIFY(WriteAll(iniPath(), settings));
     if (state == QLatin1String("read-only"))
         QVERIFY(QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::ReadGroup));

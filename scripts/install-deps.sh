@@ -10,7 +10,9 @@
 # Zorva.chm, and libchm-bin reads it back in its test; clang and
 # libclang-rt-14-dev build the fuzz targets; nsis's makensis builds the
 # Windows installer; dpkg-dev's dpkg-source unpacks and checks the qt6-base
-# source that scripts/build-qt-windows.sh builds for Windows).
+# source that scripts/build-qt-windows.sh builds for Windows; fonts-wine is
+# Wine's own Tahoma and MS Sans Serif, which the Windows screenshot check
+# puts where Windows has its fonts).
 # Safe to run again: only missing packages are installed.
 set -euo pipefail
 
@@ -19,7 +21,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-qpa-plugins
   libgl-dev fonts-dejavu-core
   dbus dbus-daemon python3 python3-dbus python3-dbusmock
-  g++-mingw-w64-x86-64-posix wine wine64
+  g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
   desktop-file-utils appstream dpkg-dev file
   xvfb xauth procps strace
   libsm-dev libice-dev

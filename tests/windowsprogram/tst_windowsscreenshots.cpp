@@ -9,15 +9,20 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QTest>
 
 // The three windows of the Windows program under Wine, with the fonts and
-// metrics Wine gives (its Tahoma, Windows' sizes), held to the same layout
-// rule as tst_screenshots holds them on Linux: zorvex-screencheck.exe (built
-// beside zorvex.exe, tests/screencheck) runs beside the deployed Qt DLLs and
-// plugins on a virtual X display, proves the rule on its fault samples,
-// shows the windows in the program's own run, saves a PNG of each in the
-// build folder (screenshots-windows/) and reports the faults it found.
+// metrics Wine gives, held to the same layout rule as tst_screenshots holds
+// them on Linux: zorvex-screencheck.exe (built beside zorvex.exe,
+// tests/screencheck) runs beside the deployed Qt DLLs and plugins on a
+// virtual X display, proves the rule on its fault samples, shows the windows
+// in the program's own run, saves a PNG of each in the build folder
+// (screenshots-windows/) and reports the faults it found. It runs twice:
+// with the fonts Wine finds as it is set up (Debian's Wine finds the
+// machine's own, DejaVu Sans, but not its own fonts), then with Wine's own
+// fonts (fonts-wine: its Tahoma, its MS Sans Serif) in the prefix's Fonts
+// folder, where Windows has Tahoma.
 class TestWindowsScreenshots : public QObject
 {
     Q_OBJECT
@@ -26,19 +31,39 @@ private Q_SLOTS:
     void cleanupTestCase();
     void checkFindsFaults_data();
     void checkFindsFaults();
+    void threeWindows_data();
     void threeWindows();
 
 private:
     bool installCheckProgram(const QString &folder);
+    bool installWineFonts();
+    void runCheck(const QString &setup);
 
     VirtualDisplay m_display;
     WinePrefix m_wine{QStringLiteral(ZORVEX_TEST_PREFIX)};
-    QJsonObject m_report;
+    QString m_program;
+    QMap<QString, QJsonObject> m_reports; // by font setup
 };
 
 namespace {
 
 const QString kOutDir = QStringLiteral(SCREENSHOT_DIR);
+const QString kWineFonts = QStringLiteral("/usr/share/wine/fonts");
+
+// The font setups the windows are checked in, and the folders (below
+// kOutDir) of their pictures.
+const QList<QPair<QString, QString>> kSetups = {
+    {QStringLiteral("fonts as found"), QString()},
+    {QStringLiteral("Wine's own fonts"), QStringLiteral("wine-fonts")}};
+
+QString OutDir(const QString &setup)
+{
+    for (const auto &[name, folder] : kSetups) {
+        if (name == setup)
+            return folder.isEmpty() ? kOutDir : kOutDir + QLatin1Char('/') + folder;
+    }
+    return QString();
+}
 
 QStringList Strings(const QJsonValue &value)
 {
@@ -62,8 +87,8 @@ bool CopyFile(const QString &from, const QString &to)
 bool TestWindowsScreenshots::installCheckProgram(const QString &folder)
 {
     const QDir deploy(QStringLiteral(ZORVEX_WINDOWS_DEPLOY));
-    if (!QDir().mkpath(folder) ||
-        !CopyFile(QStringLiteral(ZORVEX_SCREEN_CHECK), folder + QStringLiteral("/check.exe")))
+    if (!QDir().mkpath(folder) || !CopyFile(QStringLiteral(ZORVEX_SCREEN_CHECK),
+                                            folder + QStringLiteral("/zorvex-screencheck.exe")))
         return false;
     const QStringList dlls = deploy.entryList({QStringLiteral("*.dll")}, QDir::Files);
     for (const QString &dll : dlls) {
@@ -99,24 +124,58 @@ void TestWindowsScreenshots::initTestCase()
 
     const QString folder = m_wine.path() + QStringLiteral("/drive_c/ScreenCheck");
     QVERIFY(installCheckProgram(folder));
+    m_program = folder + QStringLiteral("/zorvex-screencheck.exe");
     QDir(kOutDir).removeRecursively();
-    QVERIFY(QDir().mkpath(kOutDir));
-    const QString outDir = QDir::toNativeSeparators(QStringLiteral("Z:") + kOutDir);
-    const WineResult run = m_wine.run(folder + QStringLiteral("/check.exe"), {outDir}, 300000);
-    QVERIFY2(run.finished && run.exitCode == 0,
-             qPrintable(QStringLiteral("check.exe ended with %1 (finished: %2): %3")
-                            .arg(run.exitCode)
-                            .arg(run.finished)
-                            .arg(QString::fromLocal8Bit(run.err.right(2000)))));
+
+    runCheck(kSetups.at(0).first);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(installWineFonts(),
+             qPrintable(QStringLiteral("Wine's own fonts cannot be put into the prefix (%1; "
+                                       "scripts/install-deps.sh installs fonts-wine)")
+                            .arg(kWineFonts)));
+    runCheck(kSetups.at(1).first);
+}
+
+// Wine's own fonts in the prefix's Fonts folder, where each program of the
+// prefix finds them as it starts.
+bool TestWindowsScreenshots::installWineFonts()
+{
+    const QDir fonts(kWineFonts);
+    const QStringList files = fonts.entryList(QDir::Files);
+    const QString target = m_wine.path() + QStringLiteral("/drive_c/windows/Fonts");
+    if (!files.contains(QStringLiteral("tahoma.ttf")) || !QDir().mkpath(target))
+        return false;
+    for (const QString &file : files) {
+        if (!CopyFile(fonts.filePath(file), target + QLatin1Char('/') + file))
+            return false;
+    }
+    return true;
+}
+
+// One run of the check program, its report kept under the setup's name.
+void TestWindowsScreenshots::runCheck(const QString &setup)
+{
+    const QString outDir = OutDir(setup);
+    QVERIFY(QDir().mkpath(outDir));
+    const WineResult run =
+        m_wine.run(m_program, {QDir::toNativeSeparators(QStringLiteral("Z:") + outDir)}, 300000);
+    QVERIFY2(
+        run.finished && run.exitCode == 0,
+        qPrintable(QStringLiteral("%1: zorvex-screencheck.exe ended with %2 (finished: %3): %4")
+                       .arg(setup)
+                       .arg(run.exitCode)
+                       .arg(run.finished)
+                       .arg(QString::fromLocal8Bit(run.err.right(2000)))));
     // Nothing of the run stays behind.
     QVERIFY(m_wine.waitForPrograms(60000));
 
-    QFile file(kOutDir + QStringLiteral("/report.json"));
+    QFile file(outDir + QStringLiteral("/report.json"));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
     QJsonParseError parsed;
-    m_report = QJsonDocument::fromJson(file.readAll(), &parsed).object();
+    const QJsonObject report = QJsonDocument::fromJson(file.readAll(), &parsed).object();
     QVERIFY2(parsed.error == QJsonParseError::NoError, qPrintable(parsed.errorString()));
-    qInfo("Style under Wine: %s", qPrintable(m_report.value(QStringLiteral("style")).toString()));
+    m_reports.insert(setup, report);
 }
 
 void TestWindowsScreenshots::cleanupTestCase()
@@ -128,19 +187,25 @@ void TestWindowsScreenshots::cleanupTestCase()
 
 void TestWindowsScreenshots::checkFindsFaults_data()
 {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("row");
     QTest::addColumn<QString>("expected");
     const auto cases = LayoutFaultCases();
-    for (const LayoutFaultCase &c : cases)
-        QTest::newRow(c.row) << QString::fromLatin1(c.expected);
+    for (const auto &setup : kSetups) {
+        for (const LayoutFaultCase &c : cases)
+            QTest::addRow("%s: %s", qPrintable(setup.first), c.row)
+                << setup.first << QString::fromLatin1(c.row) << QString::fromLatin1(c.expected);
+    }
 }
 
 // The rule finds each sample's fault under Wine's metrics too, and nothing
 // where all fits: a check that passes the windows proves something there.
 void TestWindowsScreenshots::checkFindsFaults()
 {
+    QFETCH(QString, setup);
+    QFETCH(QString, row);
     QFETCH(QString, expected);
-    const QString row = QString::fromLatin1(QTest::currentDataTag());
-    const QJsonArray cases = m_report.value(QStringLiteral("cases")).toArray();
+    const QJsonArray cases = m_reports.value(setup).value(QStringLiteral("cases")).toArray();
     QJsonObject found;
     for (const QJsonValue &c : cases) {
         if (c.toObject().value(QStringLiteral("row")).toString() == row)
@@ -157,14 +222,23 @@ void TestWindowsScreenshots::checkFindsFaults()
     }
 }
 
+void TestWindowsScreenshots::threeWindows_data()
+{
+    QTest::addColumn<QString>("setup");
+    for (const auto &setup : kSetups)
+        QTest::newRow(qPrintable(setup.first)) << setup.first;
+}
+
 void TestWindowsScreenshots::threeWindows()
 {
-    QCOMPARE(m_report.value(QStringLiteral("exitCode")).toInt(-1), 0);
+    QFETCH(QString, setup);
+    const QJsonObject report = m_reports.value(setup);
+    QCOMPARE(report.value(QStringLiteral("exitCode")).toInt(-1), 0);
     // The start-up check found the network and asked nothing.
-    QCOMPARE(Strings(m_report.value(QStringLiteral("messages"))), QStringList());
-    QCOMPARE(Strings(m_report.value(QStringLiteral("errors"))), QStringList());
+    QCOMPARE(Strings(report.value(QStringLiteral("messages"))), QStringList());
+    QCOMPARE(Strings(report.value(QStringLiteral("errors"))), QStringList());
 
-    const QJsonArray windows = m_report.value(QStringLiteral("windows")).toArray();
+    const QJsonArray windows = report.value(QStringLiteral("windows")).toArray();
     const auto pictured = PicturedWindows();
     QCOMPARE(windows.size(), pictured.size());
     QStringList faults;
@@ -178,7 +252,8 @@ void TestWindowsScreenshots::threeWindows()
             continue;
         }
         const QString path =
-            QDir(kOutDir).filePath(QLatin1String(pictured.at(i).file) + QStringLiteral(".png"));
+            QDir(OutDir(setup))
+                .filePath(QLatin1String(pictured.at(i).file) + QStringLiteral(".png"));
         const QImage picture(path);
         if (window.value(QStringLiteral("picture")).toString().isEmpty() || picture.isNull() ||
             picture.width() <= 100)
@@ -188,7 +263,8 @@ void TestWindowsScreenshots::threeWindows()
         const QStringList found = Strings(window.value(QStringLiteral("faults")));
         for (const QString &fault : found)
             faults << name + QStringLiteral(": ") + fault;
-        qInfo("%s under Wine: font %s", qPrintable(name),
+        qInfo("%s: %s style, font %s", qPrintable(name),
+              qPrintable(report.value(QStringLiteral("style")).toString()),
               qPrintable(window.value(QStringLiteral("font")).toString()));
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));

@@ -39,6 +39,8 @@ private:
     bool installWineFonts();
     void runCheck(const QString &setup);
 
+    // Declared first, ended last: Wine's server and its programs end (with
+    // m_wine) while their display is still there.
     VirtualDisplay m_display;
     WinePrefix m_wine{QStringLiteral(ZORVEX_TEST_PREFIX)};
     QString m_program;
@@ -180,7 +182,6 @@ void TestWindowsScreenshots::runCheck(const QString &setup)
 
 void TestWindowsScreenshots::cleanupTestCase()
 {
-    m_display.stop();
     QString error;
     QVERIFY2(m_wine.knowsNoMachinePort(&error), qPrintable(error));
 }

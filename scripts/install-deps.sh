@@ -12,7 +12,9 @@
 # Windows installer; dpkg-dev's dpkg-source unpacks and checks the qt6-base
 # source that scripts/build-qt-windows.sh builds for Windows; ccache keeps the
 # compiled objects outside the clone, so that a fresh clone of an unchanged
-# tree builds in a few minutes, scripts/compiler-cache.sh).
+# tree builds in a few minutes, scripts/compiler-cache.sh; fonts-wine is
+# Wine's own Tahoma and MS Sans Serif, which the Windows screenshot check
+# puts where Windows has its fonts).
 # Safe to run again: only missing packages are installed.
 set -euo pipefail
 
@@ -21,7 +23,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-qpa-plugins
   libgl-dev fonts-dejavu-core
   dbus dbus-daemon python3 python3-dbus python3-dbusmock
-  g++-mingw-w64-x86-64-posix wine wine64
+  g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
   desktop-file-utils appstream dpkg-dev file
   xvfb xauth procps strace
   libsm-dev libice-dev

@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -54,7 +55,11 @@ TMainForm::TMainForm(AppState &state, const PlatformServices &services, QWidget 
                    Qt::WindowCloseButtonHint);
     buildMenu();
     buildControls();
-    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    // The client area and the menu bar, fixed. The menu bar's height is known
+    // only once the window system has the window (on Windows the style sizes
+    // its items by the system's theme, and it may grow by a pixel): the layout
+    // fixes the window's size again whenever that changes.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     // The window sees every key before its controls (F1 for help).
     PreviewKeys(this);

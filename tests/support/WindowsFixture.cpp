@@ -3,7 +3,6 @@
 #include <QComboBox>
 
 #include "host/IniFileStore.h"
-#include "host/NoNetworkAdvice.h"
 #include "host/PortListLinux.h"
 #include "host/SettingsLocation.h"
 
@@ -23,17 +22,6 @@ private:
 };
 
 } // namespace
-
-bool ScriptedPrompts::lookAgainForNetwork(QWidget *, const NoNetworkAdvice &advice)
-{
-    messages << advice.cause + QLatin1Char('\n') + advice.fix;
-    if (!advice.settingsPage.isEmpty())
-        settingsPages << advice.settingsPage;
-    const bool again = !lookAgain.isEmpty() && lookAgain.takeFirst();
-    if (again && beforeLookingAgain)
-        beforeLookingAgain();
-    return again;
-}
 
 WindowsFixture::WindowsFixture()
 {

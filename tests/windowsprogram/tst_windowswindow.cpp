@@ -460,6 +460,13 @@ void TestWindowsWindow::closingSavesOnceAndEnds_data()
     QTest::newRow("Switch to serial")
         << onWiFi << true << autoscan + QStringList{bSwitch, "answer Y"} << tcp << "KWX!"
         << QStringLiteral("%1 ### 0").arg(serial) << autoscanOn(onWiFi);
+    QTest::newRow("Switch to Wi-Fi")
+        << onSerial << true << autoscan + QStringList{bSwitch, "answer Y"} << serial << "KWX!"
+        << QString() << autoscanOn(onSerial);
+    // The controller answers at once; the buttons come back 2500 ms later.
+    QTest::newRow("Test COMx, its pause after the answer")
+        << onSerial << false << autoscan + QStringList{settings, testCom} << serial << "KWGv!"
+        << QString() << autoscanOn(onSerial).replace("Active=Serial", "Active=Serial");
     // The start-up probe of the remembered Wi-Fi link (Autoscan on): two
     // exchanges of up to 51 probes each.
     QTest::newRow("start-up probe")

@@ -1,5 +1,6 @@
 #include "ZorvexOnWine.h"
 
+#include "ClosedPort.h"
 #include "FileBytes.h"
 #include "HelpProject.h"
 
@@ -30,12 +31,17 @@ private Q_SLOTS:
     void menuOptionsSaved();
     void closingSavesOnceAndEnds_data();
     void closingSavesOnceAndEnds();
+    void nothingAnswers_data();
+    void nothingAnswers();
 
 private:
     QByteArray record(const QByteArray &section) const;
     bool start(RunningZorvex &program, const QByteArray &section,
                const QByteArray &before = QByteArray(), const QByteArray &after = QByteArray());
     bool perform(const QString &step);
+    bool operationBusy();
+    QString oneSave(RunningZorvex &program);
+    QStringList logLines();
     bool end(RunningZorvex &program);
     bool operationEnds();
     int tool(const QStringList &arguments, QByteArray *out = nullptr);
@@ -182,13 +188,46 @@ bool TestWindowsWindow::perform(const QString &step)
 // runs: once another program can take it, the operation has ended.
 bool TestWindowsWindow::operationEnds()
 {
-    QString lockFile = iniPath() + QStringLiteral(".busy");
-    lockFile = QStringLiteral("Z:") + lockFile.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    return WaitFor(
-        [&] {
-            return tool({QStringLiteral("lock"), lockFile, QStringLiteral("0")}) == 0;
-        },
-        60000);
+    return WaitFor([this] { return !operationBusy(); }, 60000);
+}
+
+// Whether an operation holds the operation lock now.
+bool TestWindowsWindow::operationBusy()
+{
+    return tool({QStringLiteral("lock"), WinePath(iniPath() + QStringLiteral(".busy")),
+                 QStringLiteral("0")}) != 0;
+}
+
+// Empty when the program, now ended, saved the settings file once: the
+// record's keys, each once, ending with the last one a save writes, and
+// nothing in another section. Else what it wrote.
+QString TestWindowsWindow::oneSave(RunningZorvex &program)
+{
+    const QStringList writes = program.settingsWrites();
+    QStringList keys;
+    for (const QString &write : writes) {
+        if (!write.startsWith(QLatin1String("[Dome AP] ")))
+            return writes.join(QLatin1Char('|'));
+        keys << write.section(QLatin1Char(' '), 2).section(QLatin1Char('='), 0, 0);
+    }
+    if (keys.isEmpty() || keys.last() != QLatin1String("Protocol") || keys.removeDuplicates() != 0)
+        return QStringLiteral("writes: ") + writes.join(QLatin1Char('|'));
+    return QString();
+}
+
+// The main window's activity log as the user copies it: a click into it,
+// Ctrl+A, Ctrl+C.
+QStringList TestWindowsWindow::logLines()
+{
+    QByteArray copied;
+    if (!clickMain(186, 200) ||
+        tool({QStringLiteral("keys"), kMainTitle, QStringLiteral("ctrl+a")}) != 0 ||
+        tool({QStringLiteral("copy"), kMainTitle, QStringLiteral("30000")}, &copied) != 0)
+        return {QStringLiteral("<not copied>")};
+    QString text = QString::fromUtf8(copied).remove(QLatin1Char('\r'));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text.split(QLatin1Char('\n'));
 }
 
 // Closed with its close box; true when the process ended on its own, normally.
@@ -511,19 +550,137 @@ void TestWindowsWindow::closingSavesOnceAndEnds()
         const int sent = m_sim.count(ControllerSim::Link(words.at(0).toInt()), words.at(1));
         QVERIFY2(sent <= words.at(2).toInt(), qPrintable(QString::number(sent)));
     }
-    // One save: the record's keys, each once, ending with the last one a save
-    // writes, and nothing in another section.
-    const QStringList writes = program.settingsWrites();
-    QStringList keys;
-    for (const QString &write : writes) {
-        QVERIFY2(write.startsWith(QLatin1String("[Dome AP] ")), qPrintable(writes.join('|')));
-        keys << write.section(QLatin1Char(' '), 2).section(QLatin1Char('='), 0, 0);
-    }
-    QVERIFY2(!keys.isEmpty() && keys.last() == QLatin1String("Protocol") &&
-                 keys.removeDuplicates() == 0,
-             qPrintable(writes.join('|')));
+    const QString saves = oneSave(program);
+    QVERIFY2(saves.isEmpty(), qPrintable(saves));
     QCOMPARE(WithoutBlankLines(m_world.settings()),
              WithoutBlankLines(kBefore + record(saved) + kAfter));
+}
+
+void TestWindowsWindow::nothingAnswers_data()
+{
+    QTest::addColumn<QByteArray>("section"); // the Dome AP record, kept as it is
+    QTest::addColumn<int>("at");             // the controller's interface (silent on all)
+    QTest::addColumn<bool>("listening");     // false: nothing listens on Port (TCP or UDP)
+    QTest::addColumn<QStringList>("steps");  // perform()
+    QTest::addColumn<QStringList>("log");    // the log afterwards, as on Linux
+    QTest::addColumn<QStringList>("heard");  // "<link> <command> <count>", as on Linux
+
+    const int onSerial = int(ControllerSim::Interface::Serial);
+    const int onWiFi = int(ControllerSim::Interface::WiFi);
+    const QString serial = QString::number(int(ControllerSim::Link::Serial));
+    const QString tcp = QString::number(int(ControllerSim::Link::Tcp));
+    const QString udp = QString::number(int(ControllerSim::Link::Udp));
+    const QByteArray record = "ComPort=5\r\nActive=Serial\r\nHostStr=127.0.0.1\r\nPort={PORT}\r\n"
+                              "Autoscan=0\r\nArvik-60=0\r\nProtocol=-1\r\n";
+    const QByteArray arvik = QByteArray(record).replace("Arvik-60=0", "Arvik-60=1");
+    const QByteArray scanSerial = QByteArray(record).replace("Autoscan=0", "Autoscan=1");
+    const QByteArray scanWiFi = QByteArray(scanSerial).replace("Active=Serial", "Active=WiFi");
+    const auto in = [](const QPoint &button) {
+        return QStringList{
+            QStringLiteral("main %1 %2").arg(kSettingsButton.x()).arg(kSettingsButton.y()),
+            QStringLiteral("settings %1 %2").arg(button.x()).arg(button.y())};
+    };
+    const QStringList testingWiFi{"Testing Wi-Fi interface", ""};
+    const QStringList notFound{"Wi-Fi connection not found", "Check Settings and try again", ""};
+    const QStringList connected{"Connected to Dome AP", ""};
+    const QStringList notActive{"...but it does not appear to be active.", "Check Settings"};
+
+    QTest::newRow("Test COMx") << record << onSerial << true << in(kTestCom)
+                               << QStringList{"Testing COM5", "", "Device not found", ""}
+                               << QStringList{serial + " ### 4", serial + " KWGv! 204"};
+    QTest::newRow("Test Wi-Fi, silent")
+        << record << onWiFi << true << in(kTestWiFi) << testingWiFi + notFound
+        << QStringList{tcp + " KWGv! 204", udp + " KWGv! 0"};
+    QTest::newRow("Test Wi-Fi, nothing listening")
+        << record << onWiFi << false << in(kTestWiFi) << testingWiFi + notFound << QStringList();
+    // Arvik-60: TCP first, then UDP; a failure leaves the interface as it was.
+    QTest::newRow("Test Wi-Fi, Arvik-60, silent")
+        << arvik << onWiFi << true << in(kTestWiFi)
+        << testingWiFi + QStringList{"Wi-Fi connection not found", ""}
+        << QStringList{tcp + " KWGv! 102", udp + " KWGv! 102"};
+    QTest::newRow("Test Wi-Fi, Arvik-60, nothing listening")
+        << arvik << onWiFi << false << in(kTestWiFi)
+        << testingWiFi + QStringList{"Wi-Fi connection not found", ""} << QStringList();
+    QTest::newRow("Test All, silent")
+        << record << onSerial << true << in(kTestAll)
+        << testingWiFi + notFound +
+               QStringList{"Testing COM ports...",        "", "Testing COM5", "",
+                           "No active serial connection", ""}
+        << QStringList{tcp + " KWGv! 204", serial + " KWGv! 102"};
+    QTest::newRow("start-up probe, serial")
+        << scanSerial << onSerial << true << QStringList()
+        << connected +
+               QStringList{"Zorvex was previously connected to the", "Serial interface on COM5",
+                           ""} +
+               notActive
+        << QStringList{serial + " KWGv! 102"};
+    const QStringList wasWiFi =
+        connected + QStringList{"Zorvex was previously connected to the ", "WiFi interface", ""};
+    QTest::newRow("start-up probe, Wi-Fi, silent")
+        << scanWiFi << onWiFi << true << QStringList() << wasWiFi + notActive
+        << QStringList{tcp + " KWGv! 102"};
+    QTest::newRow("start-up probe, Wi-Fi, nothing listening")
+        << scanWiFi << onWiFi << false << QStringList() << wasWiFi + notActive << QStringList();
+}
+
+// Where nothing answers, the window keeps answering while the operation
+// waits, the operation ends with the lines the program logs on Linux for the
+// same case after the same exchanges, and the settings file keeps the record:
+// the program end's one save writes it as it was.
+void TestWindowsWindow::nothingAnswers()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(int, at);
+    QFETCH(bool, listening);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, log);
+    QFETCH(QStringList, heard);
+    m_sim.setActiveInterface(ControllerSim::Interface(at));
+    ControllerSim::Faults faults;
+    faults.silent = true;
+    m_sim.setFaults(faults);
+    const ClosedPort closed;
+    QVERIFY(closed.port() != 0);
+    if (!listening)
+        section.replace("{PORT}", QByteArray::number(closed.port()));
+
+    RunningZorvex program(m_world);
+    QVERIFY(start(program, section, kBefore, kAfter));
+    for (const QString &step : steps)
+        QVERIFY2(perform(step), qPrintable(step));
+    // The start-up check holds the operation lock too. Where nothing listens
+    // it gives up at once: there is no wait to watch.
+    const bool waits = listening || !steps.isEmpty();
+    if (waits) {
+        QVERIFY(WaitFor([this] { return operationBusy(); }, 60000));
+        int answered = 0;
+        while (operationBusy()) {
+            QCOMPARE(tool({QStringLiteral("answers"), kMainTitle, QStringLiteral("1000")}), 0);
+            ++answered;
+        }
+        QVERIFY(answered > 0);
+    }
+    if (steps.isEmpty()) // the check ends by opening the settings dialog
+        QCOMPARE(tool({QStringLiteral("wait"), kSettingsTitle, QStringLiteral("60000")}), 0);
+    QVERIFY(operationEnds());
+
+    QCOMPARE(logLines(), log);
+    for (const QString &count : heard) {
+        const QStringList words = count.split(QLatin1Char(' '));
+        QVERIFY2(m_sim.count(ControllerSim::Link(words.at(0).toInt()), words.at(1)) ==
+                     words.at(2).toInt(),
+                 qPrintable(count + QStringLiteral(": ") +
+                            QString::number(m_sim.count(ControllerSim::Link(words.at(0).toInt()),
+                                                        words.at(1)))));
+    }
+    // The log went through the clipboard: Wine at times kills such a program
+    // as it ends (tst_windowsapp), so it is checked to end, not how.
+    QCOMPARE(tool({QStringLiteral("close"), kMainTitle}), 0);
+    QVERIFY(program.endsWithin(60000));
+    const QString saves = oneSave(program);
+    QVERIFY2(saves.isEmpty(), qPrintable(saves));
+    QCOMPARE(WithoutBlankLines(m_world.settings()),
+             WithoutBlankLines(kBefore + record(section) + kAfter));
 }
 
 QTEST_GUILESS_MAIN(TestWindowsWindow)

@@ -71,7 +71,8 @@ class TestProgram : public QObject
 private Q_SLOTS:
     void initTestCase() { QVERIFY2(m_network.start(), qPrintable(m_network.errorString())); }
     void endsWithoutWifiNetwork();
-    void closingDuringStartupProbeEndsAndSaves();
+    void closingDuringAnOperationEndsAndSaves_data();
+    void closingDuringAnOperationEndsAndSaves();
     void endingWithSettingsDialogOpen_data();
     void endingWithSettingsDialogOpen();
     void refusedCommandBeepsAndProbeShowsWaitCursor();
@@ -95,36 +96,95 @@ void TestProgram::endsWithoutWifiNetwork()
     QCOMPARE(world.windows.iniText(), ini);        // nothing saved without a network
 }
 
-void TestProgram::closingDuringStartupProbeEndsAndSaves()
+void TestProgram::closingDuringAnOperationEndsAndSaves_data()
 {
+    QTest::addColumn<QStringList>("before"); // the Dome AP record
+    QTest::addColumn<QString>("press");      // a button pressed once the windows are up
+    QTest::addColumn<int>("link");           // closed once the controller hears ...
+    QTest::addColumn<QString>("command");    // ... this there
+    QTest::addColumn<QString>("cutShort");   // "<link> <command> <most>": a full run sends more
+    QTest::addColumn<int>("active");         // the interface the last save sees
+
+    const int serial = int(ControllerSim::Link::Serial);
+    const int tcp = int(ControllerSim::Link::Tcp);
+    QTest::newRow("start-up probe")
+        << QStringList{"ComPort=97", "Active=Serial", "Autoscan=1"} << QString() << serial
+        << "KWGv!" << QStringLiteral("%1 KWGv! 2").arg(serial) << int(aiSerial);
+    // Test All probes Wi-Fi first, then every port: stopped during the Wi-Fi
+    // probe, it never reaches the port.
+    QTest::newRow("Test All") << QStringList{"ComPort=97", "HostStr=127.0.0.1", "Port={PORT}"}
+                              << "bTestCOMs" << tcp << "KWGv!"
+                              << QStringLiteral("%1 KWGv! 0").arg(serial) << int(aiNone);
+    // The switch to serial asks over TCP, waits 1000 ms, then wakes the port.
+    QTest::newRow("Switch to serial")
+        << QStringList{"ComPort=97", "Active=WiFi", "HostStr=127.0.0.1", "Port={PORT}"} << "bSwitch"
+        << tcp << "KWX!" << QStringLiteral("%1 ### 0").arg(serial) << int(aiNone);
+}
+
+// The user closes the main window while an operation waits on a controller
+// that does not answer: the operation stops, the run ends with 0 and the
+// program end saves the network's settings once more.
+void TestProgram::closingDuringAnOperationEndsAndSaves()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, press);
+    QFETCH(int, link);
+    QFETCH(QString, command);
+    QFETCH(QString, cutShort);
+    QFETCH(int, active);
     EndToEnd world(m_network);
-    QVERIFY(world.prepare("Dome AP", DomeSection({"ComPort=97", "Active=Serial", "Autoscan=1"})));
+    QVERIFY(world.prepare("Dome AP", DomeSection(before)));
     world.sim.setActiveInterface(ControllerSim::Interface::WiFi); // silent on serial
+    ControllerSim::Faults faults;
+    faults.silent = true; // and on Wi-Fi
+    world.sim.setFaults(faults);
     world.windows.services.networkName = &world.name;
+    world.windows.prompts.answers = {true};
 
-    // The user closes the main window while the start-up probe waits.
+    if (!press.isEmpty()) {
+        auto *poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, press] {
+            // Once the start-up check has reported and ended.
+            TMainForm *main = RunningMainForm();
+            if (!main || main->LogLines().isEmpty() || main->State().OperationRunning)
+                return;
+            QPushButton *button = nullptr;
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (!button)
+                    button = window->findChild<QPushButton *>(press);
+            }
+            if (!button)
+                return;
+            poll->deleteLater();
+            poll->stop();
+            button->click();
+        });
+        poll->start(20);
+    }
     QObject::connect(&world.sim, &ControllerSim::commandReceived, &world.sim,
-                     [](ControllerSim::Link, const QString &command) {
-                         if (command != QLatin1String("KWGv!"))
+                     [link, command](ControllerSim::Link heard, const QString &received) {
+                         if (int(heard) != link || received != command)
                              return;
-                         const auto windows = QApplication::topLevelWidgets();
-                         for (QWidget *window : windows) {
-                             if (window->objectName() == QLatin1String("MainForm") &&
-                                 window->isVisible())
-                                 window->close();
-                         }
+                         if (TMainForm *main = RunningMainForm(); main && main->isVisible())
+                             main->close();
                      });
-
+    Watchdog watchdog;
     QCOMPARE(RunApplication(world.windows.services), 0);
 
-    // The probe stopped instead of running out its 2 x 51 writes.
-    QVERIFY(world.sim.count(ControllerSim::Link::Serial, QStringLiteral("KWGv!")) <= 2);
-    // Program end saved the network's settings once more.
-    NetworkRecord saved; // the dialog's fields as loaded
+    // The operation stopped instead of running on.
+    const QStringList words = cutShort.split(QLatin1Char(' '));
+    QVERIFY(world.sim.count(ControllerSim::Link(words.at(0).toInt()), words.at(1)) <=
+            words.at(2).toInt());
+    // Program end saved the network's settings once more: the dialog's fields as loaded.
+    NetworkRecord saved;
     saved.comPort = 97;
-    saved.active = aiSerial;
-    saved.autoscan = true;
-    const QStringList before{"ComPort=97", "Active=Serial", "Autoscan=1"};
+    saved.active = TActiveInterface(active);
+    saved.autoscan = before.contains(QStringLiteral("Autoscan=1"));
+    if (before.contains(QStringLiteral("Port={PORT}"))) {
+        saved.host = QStringLiteral("127.0.0.1");
+        saved.port = world.port();
+        before.replaceInStrings(QStringLiteral("{PORT}"), QString::number(world.port()));
+    }
     QCOMPARE(world.windows.iniText(),
              "[Dome AP]\r\n" + Joined(LinesAfterSave(before, saved), QStringLiteral("\r\n")));
 }

@@ -35,6 +35,9 @@
 //                                   box copies its title, text and buttons)
 //   window-tool note <file> <text>  writes the text to the file, in UTF-8: a
 //                                   stand-in for the program a link opens
+//   window-tool answers <title> <ms>
+//                                   0 when its thread handles a message sent
+//                                   to it within ms: the window is not frozen
 #include <windows.h>
 
 #include <commctrl.h>
@@ -465,8 +468,15 @@ int wmain(int argc, wchar_t **argv)
         std::printf("%d\n", int(answer));
         return 0;
     }
+    if (command == L"answers" && argc > 3) {
+        DWORD_PTR answer = 0;
+        return SendMessageTimeoutW(windows.front(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK,
+                                   UINT(_wtoi(argv[3])), &answer)
+                   ? 0
+                   : 1;
+    }
     std::fputs("usage: window-tool wait|close|end-session|list|lock|size|click|key|keys|"
-               "copy|note|clipboard|clear-clipboard|tree|controls|press "
+               "copy|note|clipboard|clear-clipboard|tree|controls|press|answers "
                "[title|file] [ms|x y|key...]\n",
                stderr);
     return 2;

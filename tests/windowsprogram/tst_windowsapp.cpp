@@ -1,27 +1,17 @@
-#include "WinePrefix.h"
+#include "ZorvexOnWine.h"
 
 #include "FileBytes.h"
 
-#include "VirtualDisplay.h"
-#include "tools/ControllerSim.h"
-
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <functional>
-
-// zorvex.exe from the deployed Windows folder under Wine, on a virtual X
-// display, in a prefix of its own whose Native Wifi (a stand-in wlanapi.dll)
-// reports the network "Dome AP", with the simulator on COM5. Its main window
-// appears, the start-up check probes the remembered COM port, and closing the
-// window ends the process with the settings saved; a logout
-// (WM_QUERYENDSESSION, WM_ENDSESSION) ends it the same way. Without a network
-// name, its message says why and what to do, read as the user reads it.
+// zorvex.exe from the deployed Windows folder under Wine (ZorvexOnWine), with
+// the simulator on COM5. Its main window appears, the start-up check probes
+// the remembered COM port, and closing the window ends the process with the
+// settings saved; a logout (WM_QUERYENDSESSION, WM_ENDSESSION) ends it the
+// same way. Without a network name, its message says why and what to do,
+// read as the user reads it.
 class TestWindowsApp : public QObject
 {
     Q_OBJECT
@@ -36,59 +26,21 @@ private Q_SLOTS:
     void lookAgainOnceLocationAccessIsOn();
 
 private:
-    QString iniPath() const;
     QByteArray rememberedSerial() const;
-    int tool(const QStringList &arguments);
+    int tool(const QStringList &arguments) { return m_world.tool(arguments); }
     QString messageText();
 
-    VirtualDisplay m_display;
-    WinePrefix m_wine{QStringLiteral(ZORVEX_TEST_PREFIX)};
-    QTemporaryDir m_scratch;
-    ControllerSim m_sim;
+    ZorvexOnWine m_world{QStringLiteral(ZORVEX_TEST_PREFIX)};
+    WinePrefix &m_wine = m_world.wine();
+    ControllerSim &m_sim = m_world.sim();
 };
 
 namespace {
 
-const QString kMainTitle = QStringLiteral("Zorvex interface utility");
-const QString kMessageTitle = QStringLiteral("Zorvex port utility");
+const QString kMainTitle = QLatin1String(ZorvexOnWine::kMainTitle);
+const QString kMessageTitle = QLatin1String(ZorvexOnWine::kBoxTitle);
 const QString kFault = QStringLiteral("ZORVEX_TEST_WLAN_FAULT");
 const QString kFaultFile = QStringLiteral("ZORVEX_TEST_WLAN_FAULT_FILE");
-
-// A Linux path as Wine's programs name it.
-QString WinePath(QString path)
-{
-    return QStringLiteral("Z:") + path.replace(QLatin1Char('/'), QLatin1Char('\\'));
-}
-
-// zorvex.exe running under Wine, killed when the test leaves it running.
-class RunningProgram
-{
-public:
-    explicit RunningProgram(const QProcessEnvironment &environment)
-    {
-        m_process.setProcessEnvironment(environment);
-        m_process.start(QStringLiteral("wine"),
-                        {QStringLiteral(ZORVEX_WINDOWS_DEPLOY "/zorvex.exe")});
-    }
-    ~RunningProgram()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    QProcess &process() { return m_process; }
-
-private:
-    QProcess m_process;
-};
-
-// The settings file, its folder made first (a fresh prefix has no Tarvelle folder).
-bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    return WriteAll(path, bytes);
-}
 
 // What the simulator heard, one command a line with its link, for a failure's message.
 QByteArray Heard(const ControllerSim &sim)
@@ -99,65 +51,24 @@ QByteArray Heard(const ControllerSim &sim)
     return heard;
 }
 
-// Runs the event loop (the simulator answers from it) until done() or timeoutMs.
-bool WaitFor(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(100);
-    }
-    return true;
-}
-
 } // namespace
 
 void TestWindowsApp::initTestCase()
 {
-    QVERIFY2(QFile::exists(QStringLiteral(ZORVEX_WINDOWS_DEPLOY "/zorvex.exe")),
-             "no deployed Windows program: bash scripts/build-windows.sh");
     QString error;
-    QVERIFY2(m_display.start(&error), qPrintable(error));
-    m_wine.setDisplay(m_display.name());
-    QVERIFY2(m_wine.create(&error), qPrintable(error));
-    QVERIFY(
-        m_wine.installNativeDll(QStringLiteral(ZORVEX_WLAN_STANDIN), QStringLiteral("wlanapi")));
-    m_wine.setVariable(QStringLiteral("ZORVEX_TEST_WLAN_SSID"), QStringLiteral("Dome AP"));
-
-    QVERIFY(m_scratch.isValid());
-    QVERIFY(m_sim.startSerial(m_scratch.path(), 5));
-    QVERIFY(m_sim.startTcp());
-    QVERIFY(m_wine.mapComPort(5, m_sim.serialDevice()));
-    // The settings dialog offers the ports the registry lists, as Windows'
-    // serial driver lists them; the remembered port is one of them.
-    QVERIFY(
-        m_wine.addRegistryPort(QStringLiteral("\\Device\\ZorvexTest0"), QStringLiteral("COM5")));
+    QVERIFY2(m_world.setUp(&error), qPrintable(error));
 }
 
 void TestWindowsApp::cleanupTestCase()
 {
     QString error;
-    QVERIFY2(m_wine.knowsNoMachinePort(&error), qPrintable(error));
-    m_display.stop();
+    QVERIFY2(m_world.tearDown(&error), qPrintable(error));
 }
 
 void TestWindowsApp::init()
 {
     m_sim.setActiveInterface(ControllerSim::Interface::Serial);
     m_sim.clearReceived();
-}
-
-QString TestWindowsApp::iniPath() const
-{
-    return m_wine.appDataFolder() + QStringLiteral("/Tarvelle/Zorvex/Zorva.ini");
-}
-
-int TestWindowsApp::tool(const QStringList &arguments)
-{
-    const WineResult result = m_wine.run(QStringLiteral(ZORVEX_WINDOW_TOOL), arguments, 60000);
-    return result.finished ? result.exitCode : -1;
 }
 
 // Autoscan on: the start-up check probes the remembered port only then.
@@ -174,12 +85,11 @@ QByteArray TestWindowsApp::rememberedSerial() const
 // check that the program ended, not how: startsProbesAndEnds checks that.
 QString TestWindowsApp::messageText()
 {
-    const WineResult copied =
-        m_wine.run(QStringLiteral(ZORVEX_WINDOW_TOOL),
-                   {QStringLiteral("copy"), kMessageTitle, QStringLiteral("30000")}, 60000);
-    if (!copied.finished || copied.exitCode != 0)
+    QByteArray copied;
+    if (m_world.tool({QStringLiteral("copy"), kMessageTitle, QStringLiteral("30000")}, &copied) !=
+        0)
         return QString();
-    return QString::fromUtf8(copied.out).remove(QLatin1Char('&'));
+    return QString::fromUtf8(copied).remove(QLatin1Char('&'));
 }
 
 void TestWindowsApp::startsProbesAndEnds_data()
@@ -192,33 +102,23 @@ void TestWindowsApp::startsProbesAndEnds_data()
 void TestWindowsApp::startsProbesAndEnds()
 {
     QFETCH(QString, how);
-    QVERIFY(WriteFile(iniPath(), rememberedSerial()));
+    QVERIFY(m_world.writeSettings(rememberedSerial()));
 
-    QProcess program;
-    program.setProcessEnvironment(m_wine.environment());
-    program.start(QStringLiteral("wine"), {QStringLiteral(ZORVEX_WINDOWS_DEPLOY "/zorvex.exe")});
-    QVERIFY(program.waitForStarted());
-    const auto cleanup = qScopeGuard([&program] {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(5000);
-        }
-    });
-
+    RunningZorvex program(m_world);
+    QVERIFY(program.start());
     QCOMPARE(tool({QStringLiteral("wait"), kMainTitle, QStringLiteral("120000")}), 0);
     // The start-up check asks the remembered port first.
     QVERIFY(
         WaitFor([this] { return m_sim.count(ControllerSim::Link::Serial, "KWGv!") > 0; }, 30000));
 
     QCOMPARE(tool({how, kMainTitle}), 0);
-    QVERIFY(WaitFor([&program] { return program.state() == QProcess::NotRunning; }, 60000));
+    QVERIFY2(program.endsWithin(60000), qPrintable(program.howEnded()));
     // Ended by a signal, the exit code is its number; Wine's last words say why.
-    const QByteArray ended = "exit code " + QByteArray::number(program.exitCode()) + ", " +
-                             program.readAllStandardError().right(3000);
-    QVERIFY2(program.exitStatus() == QProcess::NormalExit, ended.constData());
-    QVERIFY2(program.exitCode() == 0, ended.constData());
+    QVERIFY2(program.process().exitStatus() == QProcess::NormalExit,
+             qPrintable(program.howEnded()));
+    QVERIFY2(program.process().exitCode() == 0, qPrintable(program.howEnded()));
 
-    const QStringList lines = QString::fromLatin1(ReadAll(iniPath())).split(QStringLiteral("\r\n"));
+    const QStringList lines = QString::fromLatin1(m_world.settings()).split(QStringLiteral("\r\n"));
     QVERIFY2(lines.contains(QStringLiteral("ComPort=5")), qPrintable(lines.join('|')));
     QVERIFY(lines.contains(QStringLiteral("Active=Serial")));
 }
@@ -250,10 +150,10 @@ void TestWindowsApp::noNetworkSaysWhy()
     QFETCH(QStringList, words);
     m_wine.setVariable(kFault, fault);
     const auto noFault = qScopeGuard([this] { m_wine.setVariable(kFault, QString()); });
-    QVERIFY(WriteFile(iniPath(), rememberedSerial()));
+    QVERIFY(m_world.writeSettings(rememberedSerial()));
 
-    RunningProgram program(m_wine.environment());
-    QVERIFY(program.process().waitForStarted());
+    RunningZorvex program(m_world);
+    QVERIFY(program.start());
     QCOMPARE(tool({QStringLiteral("wait"), kMessageTitle, QStringLiteral("120000")}), 0);
     const QString text = messageText();
     for (const QString &word : words)
@@ -261,8 +161,7 @@ void TestWindowsApp::noNetworkSaysWhy()
     QVERIFY2(!text.contains(QLatin1String("Connect to Zorvex Wi-Fi network")), qPrintable(text));
 
     QCOMPARE(tool({QStringLiteral("keys"), kMessageTitle, QStringLiteral("escape")}), 0);
-    QVERIFY(
-        WaitFor([&program] { return program.process().state() == QProcess::NotRunning; }, 60000));
+    QVERIFY(program.endsWithin(60000));
     QVERIFY2(m_sim.received().isEmpty(), Heard(m_sim).constData());
 }
 
@@ -272,9 +171,9 @@ void TestWindowsApp::noNetworkSaysWhy()
 // remembered for the network it now finds.
 void TestWindowsApp::lookAgainOnceLocationAccessIsOn()
 {
-    const QString faultFile = m_scratch.filePath(QStringLiteral("wlan-fault"));
-    const QString opened = m_scratch.filePath(QStringLiteral("opened"));
-    QVERIFY(WriteFile(faultFile, "location-off"));
+    const QString faultFile = m_world.scratchPath(QStringLiteral("wlan-fault"));
+    const QString opened = m_world.scratchPath(QStringLiteral("opened"));
+    QVERIFY(WriteAll(faultFile, "location-off"));
     m_wine.setVariable(kFaultFile, WinePath(faultFile));
     const auto noFault = qScopeGuard([this] { m_wine.setVariable(kFaultFile, QString()); });
     const QString command = QStringLiteral("\"%1\" note \"%2\" \"%3\"")
@@ -288,10 +187,10 @@ void TestWindowsApp::lookAgainOnceLocationAccessIsOn()
             m_wine.run(QStringLiteral("reg"), QStringList{"add"} + value + QStringList{"/f"});
         QVERIFY2(added.finished && added.exitCode == 0, added.err.constData());
     }
-    QVERIFY(WriteFile(iniPath(), rememberedSerial()));
+    QVERIFY(m_world.writeSettings(rememberedSerial()));
 
-    RunningProgram program(m_wine.environment());
-    QVERIFY(program.process().waitForStarted());
+    RunningZorvex program(m_world);
+    QVERIFY(program.start());
     QCOMPARE(tool({QStringLiteral("wait"), kMessageTitle, QStringLiteral("120000")}), 0);
     const QString text = messageText();
     for (const char *word : {"location access is off", "Open Settings", "Look Again", "Close"})
@@ -304,15 +203,14 @@ void TestWindowsApp::lookAgainOnceLocationAccessIsOn()
     QCOMPARE(tool({QStringLiteral("wait"), kMessageTitle, QStringLiteral("60000")}), 0);
     QVERIFY2(m_sim.received().isEmpty(), Heard(m_sim).constData());
 
-    QVERIFY(WriteFile(faultFile, QByteArray())); // location access switched on
+    QVERIFY(WriteAll(faultFile, QByteArray())); // location access switched on
     QCOMPARE(tool({QStringLiteral("keys"), kMessageTitle, QStringLiteral("alt+l")}), 0);
     QVERIFY(
         WaitFor([this] { return m_sim.count(ControllerSim::Link::Serial, "KWGv!") > 0; }, 60000));
     QCOMPARE(program.process().state(), QProcess::Running);
 
     QCOMPARE(tool({QStringLiteral("close"), kMainTitle}), 0);
-    QVERIFY(
-        WaitFor([&program] { return program.process().state() == QProcess::NotRunning; }, 60000));
+    QVERIFY(program.endsWithin(60000));
 }
 
 QTEST_GUILESS_MAIN(TestWindowsApp)

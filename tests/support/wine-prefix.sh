@@ -113,7 +113,11 @@ EOF
 
 case $command in
 start)
+  # The server of an earlier run (its watcher ends it a moment after that
+  # run's test) may still be saving the registry into the prefix: it has
+  # ended before the prefix is removed.
   "$wineserver" -k 2>/dev/null || true
+  "$wineserver" -w 2>/dev/null || true
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
   # Wine's server and services outlive this script: they must not hold its

@@ -20,10 +20,6 @@ bool ZorvexOnWine::setUp(QString *error)
     if (!m_display.start(error))
         return false;
     m_wine.setDisplay(m_display.name());
-    // The server of an earlier run of this test may still be saving the
-    // registry into the prefix that create() is about to remove.
-    QProcess::execute(QStringLiteral("env"), {QStringLiteral("WINEPREFIX=") + m_wine.path(),
-                                              QStringLiteral("wineserver"), QStringLiteral("-w")});
     if (!m_wine.create(error))
         return false;
     if (!m_wine.installNativeDll(QStringLiteral(ZORVEX_WLAN_STANDIN), QStringLiteral("wlanapi"))) {

@@ -59,6 +59,18 @@ port_link() {
   echo "$WINEPREFIX/dosdevices/$(echo "$1" | tr 'A-Z' 'a-z')"
 }
 
+# Whether a Wine process (the server, a service, a program) of this prefix
+# still runs.
+prefix_busy() {
+  local proc exe
+  for proc in /proc/[0-9]*; do
+    exe=$(readlink "$proc/exe" 2>/dev/null) || continue
+    case ${exe##*/} in wine*) ;; *) continue ;; esac
+    tr '\0' '\n' <"$proc/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
+
 # Waits until the mount manager runs, or gives up after a few minutes.
 wait_until_started() {
   tries=0
@@ -114,10 +126,14 @@ EOF
 case $command in
 start)
   # The server of an earlier run (its watcher ends it a moment after that
-  # run's test) may still be saving the registry into the prefix: it has
-  # ended before the prefix is removed.
+  # run's test) and its services may still be writing into the prefix: they
+  # have ended, or ten seconds have passed, before the prefix is removed.
   "$wineserver" -k 2>/dev/null || true
   "$wineserver" -w 2>/dev/null || true
+  for _ in $(seq 100); do
+    prefix_busy || break
+    sleep 0.1
+  done
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
   # Wine's server and services outlive this script: they must not hold its

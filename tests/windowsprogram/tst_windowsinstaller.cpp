@@ -250,14 +250,17 @@ void TestWindowsInstaller::installsRunsAndUninstalls()
     const QString temp = userFolder() + QStringLiteral("/Temp");
     const QStringList tempBefore = QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     const WineResult removed = m_wine.run(installDir + QStringLiteral("/Uninstall.exe"), {"/S"});
-    QVERIFY(m_wine.waitForPrograms()); // also the clean-up of its copy in %TEMP%
+    QVERIFY(m_wine.waitForPrograms()); // the uninstaller runs on from a copy of itself
     QVERIFY(removed.finished);
-    QCOMPARE(FilesUnder(installDir), QStringList());
+    // The copy is seen to end at times before its last files are gone; its
+    // clean-up prompt runs from system32, which the wait above leaves out.
+    QTRY_COMPARE_WITH_TIMEOUT(FilesUnder(installDir), QStringList(), 60000);
     QVERIFY(!QFileInfo::exists(installDir));
     QVERIFY(!QFileInfo::exists(QFileInfo(installDir).path())); // Tarvelle, now empty
     QVERIFY(!QFile::exists(shortcut));
     QCOMPARE(query(key, QStringLiteral("UninstallString")), QString());
-    QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), tempBefore);
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                              tempBefore, 60000);
     QVERIFY(QFile::exists(settings));
 }
 

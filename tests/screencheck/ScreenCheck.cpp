@@ -39,15 +39,6 @@
 
 namespace {
 
-QWidget *TopLevel(const char *name)
-{
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows)
-        if (window->objectName() == QLatin1String(name))
-            return window;
-    return nullptr;
-}
-
 // Runs the event loop until the window system shows the window, as far as
 // 30 s; false if it never does.
 bool WaitExposed(QWidget *window)
@@ -98,7 +89,7 @@ QJsonArray CheckFaultSamples()
 QJsonArray CheckWindows(const QString &outDir)
 {
     QJsonArray result;
-    auto *main = qobject_cast<TMainForm *>(TopLevel("MainForm"));
+    auto *main = qobject_cast<TMainForm *>(TopLevelNamed("MainForm"));
     if (!main || !WaitExposed(main))
         return result;
     main->MMEditSettings->trigger();
@@ -106,7 +97,7 @@ QJsonArray CheckWindows(const QString &outDir)
     const auto windows = PicturedWindows();
     for (const PicturedWindow &pictured : windows) {
         QJsonObject entry{{QStringLiteral("name"), QLatin1String(pictured.name)}};
-        QWidget *window = TopLevel(pictured.name);
+        QWidget *window = TopLevelNamed(pictured.name);
         entry.insert(QStringLiteral("shown"), window && WaitExposed(window));
         if (window && window->isVisible()) {
             const QString path =

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -168,4 +169,13 @@ QByteArray ScreenshotSettings()
 QList<PicturedWindow> PicturedWindows()
 {
     return {{"MainForm", "main"}, {"SettingsForm", "settings"}, {"AboutBox", "about"}};
+}
+
+QWidget *TopLevelNamed(const char *name)
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows)
+        if (window->objectName() == QLatin1String(name))
+            return window;
+    return nullptr;
 }

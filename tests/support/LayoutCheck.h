@@ -33,6 +33,9 @@ std::unique_ptr<QWidget> LayoutFaultSample(const QString &fault);
 QString ScreenshotNetwork();
 QByteArray ScreenshotSettings();
 
+// The application's top-level window of that object name, or null.
+QWidget *TopLevelNamed(const char *name);
+
 // The windows pictured, by object name, and their pictures' file names.
 struct PicturedWindow
 {

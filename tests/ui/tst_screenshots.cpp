@@ -23,19 +23,6 @@ private Q_SLOTS:
     void threeWindows();
 };
 
-namespace {
-
-QWidget *topLevel(const char *name)
-{
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows)
-        if (window->objectName() == QLatin1String(name))
-            return window;
-    return nullptr;
-}
-
-} // namespace
-
 void TestScreenshots::checkFindsFaults_data()
 {
     QTest::addColumn<QString>("fault");
@@ -76,7 +63,7 @@ void TestScreenshots::threeWindows()
     QStringList saved;
     // Runs inside the program's message loop, after the start-up check.
     QTimer::singleShot(0, this, [&] {
-        auto *main = qobject_cast<TMainForm *>(topLevel("MainForm"));
+        auto *main = qobject_cast<TMainForm *>(TopLevelNamed("MainForm"));
         if (!main || !QTest::qWaitForWindowExposed(main)) {
             faults << QStringLiteral("the main window did not appear");
             QApplication::quit();
@@ -86,7 +73,7 @@ void TestScreenshots::threeWindows()
         main->MMHelpAbout->trigger();
         const auto windows = PicturedWindows();
         for (const auto &[name, file] : windows) {
-            QWidget *window = topLevel(name);
+            QWidget *window = TopLevelNamed(name);
             if (!window || !QTest::qWaitForWindowExposed(window)) {
                 faults << QStringLiteral("%1 was not shown (%2 %3)")
                               .arg(QLatin1String(name))

@@ -35,9 +35,20 @@
 //                                   box copies its title, text and buttons)
 //   window-tool note <file> <text>  writes the text to the file, in UTF-8: a
 //                                   stand-in for the program a link opens
+//   window-tool run <program>       starts the program, waits for it, and
+//                                   prints "exit <code>": its exit code as
+//                                   Windows has it. When Wine's server finds a
+//                                   process's Linux side still there shortly
+//                                   after its last thread ended, it kills it
+//                                   (SIGKILL), so the Linux status can say
+//                                   "killed" of a program that ended with 0.
+//                                   The program is in a job that ends with this
+//                                   tool, so that killing the tool ends it too.
 //   window-tool answers <title> <ms>
 //                                   0 when its thread handles a message sent
 //                                   to it within ms: the window is not frozen
+#include "ChildWindows.h"
+
 #include <windows.h>
 
 #include <commctrl.h>
@@ -181,19 +192,6 @@ HWND FirstChildOfClass(HWND parent, const wchar_t *className)
     return search.found;
 }
 
-std::vector<HWND> Children(HWND parent)
-{
-    std::vector<HWND> children;
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM list) {
-            reinterpret_cast<std::vector<HWND> *>(list)->push_back(child);
-            return TRUE;
-        },
-        LPARAM(&children));
-    return children;
-}
-
 std::wstring WithoutAmpersands(std::wstring text)
 {
     std::wstring out;
@@ -205,7 +203,7 @@ std::wstring WithoutAmpersands(std::wstring text)
 
 int PrintControls(HWND window)
 {
-    for (HWND child : Children(window)) {
+    for (HWND child : ChildWindows(window)) {
         if (!IsWindowVisible(child))
             continue;
         wchar_t name[256] = {};
@@ -219,7 +217,7 @@ int PrintControls(HWND window)
 
 int Press(HWND window, const std::wstring &text)
 {
-    for (HWND child : Children(window)) {
+    for (HWND child : ChildWindows(window)) {
         if (IsWindowVisible(child) && IsWindowEnabled(child) &&
             WithoutAmpersands(TitleOf(child)) == text) {
             PostMessageW(child, BM_CLICK, 0, 0);
@@ -377,10 +375,42 @@ int CopyText(HWND window, DWORD ms)
 
 } // namespace
 
+// Runs the program to its end and prints its exit code, as `run` does.
+int RunToEnd(const wchar_t *program)
+{
+    std::wstring command = L"\"" + std::wstring(program) + L"\"";
+    const HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!job || !SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits,
+                                         sizeof limits)) {
+        std::fprintf(stderr, "window-tool: no job object (%lu)\n", GetLastError());
+        return 2;
+    }
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started = {};
+    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                        nullptr, &startup, &started)) {
+        std::fprintf(stderr, "window-tool: cannot start it (%lu)\n", GetLastError());
+        return 2;
+    }
+    AssignProcessToJobObject(job, started.hProcess);
+    ResumeThread(started.hThread);
+    WaitForSingleObject(started.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(started.hProcess, &code);
+    std::printf("exit %lu\n", code);
+    std::fflush(stdout);
+    return 0;
+}
+
 int wmain(int argc, wchar_t **argv)
 {
     const std::wstring command = argc > 1 ? argv[1] : L"";
     const std::wstring title = argc > 2 ? argv[2] : L"";
+    if (command == L"run")
+        return RunToEnd(title.c_str());
     if (command == L"list") {
         for (HWND window : Windows(L""))
             std::printf("%ls\n", TitleOf(window).c_str());

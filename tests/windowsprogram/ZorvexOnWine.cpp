@@ -82,7 +82,12 @@ RunningZorvex::RunningZorvex(ZorvexOnWine &world)
 
 bool RunningZorvex::start()
 {
-    m_process.start(QStringLiteral("wine"), {QStringLiteral(ZORVEX_WINDOWS_DEPLOY "/zorvex.exe")});
+    // Through window-tool's run, which reports the exit code as Windows has
+    // it: Wine's server at times kills the Linux side of a process that has
+    // already ended (see WindowTool.cpp).
+    m_process.start(QStringLiteral("wine"),
+                    {QStringLiteral(ZORVEX_WINDOW_TOOL), QStringLiteral("run"),
+                     WinePath(QStringLiteral(ZORVEX_WINDOWS_DEPLOY "/zorvex.exe"))});
     return m_process.waitForStarted(30000);
 }
 
@@ -99,14 +104,31 @@ bool RunningZorvex::endsWithin(int ms)
     return WaitFor([this] { return !running(); }, ms);
 }
 
+int RunningZorvex::exitCode()
+{
+    if (running())
+        return -1;
+    m_out += m_process.readAllStandardOutput();
+    static const QRegularExpression reported(QStringLiteral("^exit (\\d+)\r?$"),
+                                             QRegularExpression::MultilineOption);
+    QRegularExpressionMatchIterator matches = reported.globalMatch(QString::fromLatin1(m_out));
+    int code = -1;
+    while (matches.hasNext())
+        code = matches.next().captured(1).toInt();
+    return code;
+}
+
 QString RunningZorvex::howEnded()
 {
     if (running())
         return QStringLiteral("still running");
-    const QString how = m_process.exitStatus() == QProcess::NormalExit
-                            ? QStringLiteral("exit code %1").arg(m_process.exitCode())
-                            : QStringLiteral("killed by signal %1").arg(m_process.exitCode());
-    return how + QStringLiteral(", ") + QString::fromLocal8Bit(errorOutput().right(3000));
+    const QString wine = m_process.exitStatus() == QProcess::NormalExit
+                             ? QStringLiteral("exit code %1").arg(m_process.exitCode())
+                             : QStringLiteral("killed by signal %1").arg(m_process.exitCode());
+    return QStringLiteral("exit code %1 (none reported: -1; window-tool's Linux process: %2), ")
+               .arg(exitCode())
+               .arg(wine) +
+           QString::fromLocal8Bit(errorOutput().right(3000));
 }
 
 QByteArray RunningZorvex::errorOutput()

@@ -56,8 +56,9 @@ private:
     ControllerSim m_sim;
 };
 
-// zorvex.exe from the deployed folder on the prefix, with Wine's trace of the
-// profile service on its error output; killed when the test leaves it running.
+// zorvex.exe from the deployed folder on the prefix, started by window-tool's
+// run, with Wine's trace of the profile service on its error output; killed
+// (with window-tool, whose job it is in) when the test leaves it running.
 class RunningZorvex
 {
 public:
@@ -72,7 +73,10 @@ public:
     bool running() const { return m_process.state() != QProcess::NotRunning; }
     // Waits up to ms for the process to end on its own: true when it did.
     bool endsWithin(int ms);
-    // How it ended: the exit code (a signal's number when killed) and Wine's
+    // Its exit code as Windows has it once it has ended; -1 while it runs or
+    // when none was reported.
+    int exitCode();
+    // How it ended: the exit code, how Wine's Linux process ended, and Wine's
     // last words.
     QString howEnded();
     // Its error output so far.
@@ -86,6 +90,7 @@ public:
 
 private:
     QProcess m_process;
+    QByteArray m_out;
     QByteArray m_err;
 };
 

@@ -113,10 +113,7 @@ void TestWindowsApp::startsProbesAndEnds()
 
     QCOMPARE(tool({how, kMainTitle}), 0);
     QVERIFY2(program.endsWithin(60000), qPrintable(program.howEnded()));
-    // Ended by a signal, the exit code is its number; Wine's last words say why.
-    QVERIFY2(program.process().exitStatus() == QProcess::NormalExit,
-             qPrintable(program.howEnded()));
-    QVERIFY2(program.process().exitCode() == 0, qPrintable(program.howEnded()));
+    QVERIFY2(program.exitCode() == 0, qPrintable(program.howEnded()));
 
     const QStringList lines = QString::fromLatin1(m_world.settings()).split(QStringLiteral("\r\n"));
     QVERIFY2(lines.contains(QStringLiteral("ComPort=5")), qPrintable(lines.join('|')));

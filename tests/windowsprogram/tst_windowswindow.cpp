@@ -241,10 +241,9 @@ bool TestWindowsWindow::end(RunningZorvex &program)
         qWarning("still running, with these windows: %s", windows.constData());
         return false;
     }
-    const QProcess &process = program.process();
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (program.exitCode() != 0)
         qWarning("%s", qPrintable(program.howEnded()));
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return program.exitCode() == 0;
 }
 
 void TestWindowsWindow::helpOpensInTheViewer_data()
@@ -541,9 +540,7 @@ void TestWindowsWindow::closingSavesOnceAndEnds()
 
     QCOMPARE(tool({QStringLiteral("close"), kMainTitle}), 0);
     QVERIFY2(program.endsWithin(60000), qPrintable(program.howEnded()));
-    QVERIFY2(program.process().exitStatus() == QProcess::NormalExit &&
-                 program.process().exitCode() == 0,
-             qPrintable(program.howEnded()));
+    QVERIFY2(program.exitCode() == 0, qPrintable(program.howEnded()));
 
     if (!cutShort.isEmpty()) {
         const QStringList words = cutShort.split(QLatin1Char(' '));

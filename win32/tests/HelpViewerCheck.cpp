@@ -7,6 +7,7 @@
 // "closed 1|0" after closing it; any other window the call left open (a
 // message box of the system) as "other <class> <title>" and its texts as
 // "text <text>", before it is closed too. Output is UTF-8.
+#include "ChildWindows.h"
 #include "WinePath.h"
 
 #include "win32/HtmlHelp.h"
@@ -61,19 +62,6 @@ void Pump(DWORD milliseconds)
     }
 }
 
-std::vector<HWND> ChildrenOf(HWND parent)
-{
-    std::vector<HWND> children;
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM list) {
-            reinterpret_cast<std::vector<HWND> *>(list)->push_back(child);
-            return TRUE;
-        },
-        LPARAM(&children));
-    return children;
-}
-
 std::vector<HWND> OwnTopLevelWindows()
 {
     std::vector<HWND> windows;
@@ -91,7 +79,7 @@ std::vector<HWND> OwnTopLevelWindows()
 
 void PrintTreeEntries(HWND viewer)
 {
-    for (HWND child : ChildrenOf(viewer)) {
+    for (HWND child : ChildWindows(viewer)) {
         if (ClassOf(child) != WC_TREEVIEWW)
             continue;
         auto item = HTREEITEM(SendMessageW(child, TVM_GETNEXTITEM, TVGN_ROOT, 0));
@@ -133,7 +121,7 @@ int main(int argc, char **argv)
             if (ClassOf(window) == L"#32770") {
                 std::printf("other %s %s\n", Utf8(ClassOf(window)).c_str(),
                             Utf8(WindowText(window)).c_str());
-                for (HWND child : ChildrenOf(window)) {
+                for (HWND child : ChildWindows(window)) {
                     if (ClassOf(child) == L"Static" && !WindowText(child).empty())
                         std::printf("text %s\n", Utf8(WindowText(child)).c_str());
                 }

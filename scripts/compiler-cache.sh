@@ -9,6 +9,9 @@ use_compiler_cache() {
   command -v ccache >/dev/null || return 0
   export CCACHE_DIR=${ZORVEX_CCACHE_DIR:-$1/ccache}
   export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
+  # Files built with the precompiled Qt headers (cmake/PrecompiledQt.cmake) are
+  # cached only with these: the header is rebuilt in each clone.
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-4G}
   export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
   mkdir -p "$CCACHE_DIR"

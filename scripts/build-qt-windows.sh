@@ -39,6 +39,10 @@
 #   directwrite3
 #       with it on, qwindows.dll fails to link (undefined
 #       QWindowsDirectWriteFontDatabase); fonts come through GDI instead.
+#   optimize_size (switched on)
+#       -Os rather than -O2: the build is the longest step of a first test run
+#       on a fresh machine, and smaller DLLs make a smaller installer; a
+#       program of a few windows and sockets loses nothing by it.
 #   system_zlib, system_pcre2, system_harfbuzz, system_freetype,
 #   system_libpng, system_libjpeg, system_doubleconversion, pkg_config
 #       there are no Windows builds of these on the build machine: Qt's
@@ -133,12 +137,12 @@ configure_qt() {
     -DFEATURE_system_doubleconversion=OFF \
     -DFEATURE_concurrent=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_jpeg=OFF \
     -DFEATURE_tuiotouch=OFF -DFEATURE_schannel=OFF -DFEATURE_freetype=OFF \
-    -DFEATURE_networklistmanager=OFF >>"$log" 2>&1
+    -DFEATURE_networklistmanager=OFF -DFEATURE_optimize_size=ON >>"$log" 2>&1
 }
 
 [ -f "$work/src/qtbase/CMakeLists.txt" ] || fetch_source
 [ -f "$work/build/build.ninja" ] || configure_qt
-step "building qtbase (ninja -j$(nproc); about 20 minutes on 2 cores)"
+step "building qtbase (ninja -j$(nproc); about 25 minutes on 2 cores)"
 ninja -C "$work/build" -j"$(nproc)" >>"$log" 2>&1
 step "installing into $prefix"
 rm -rf "$prefix"

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 // Generated settings files read and saved by the program and by the Windows
@@ -65,7 +66,8 @@ struct GeneratedFile
 };
 
 std::vector<GeneratedFile> files;
-QTemporaryDir *scratch = nullptr;
+// Removed with its files as the test program ends.
+std::unique_ptr<QTemporaryDir> scratch;
 quint32 seed = 0;
 
 QString Pick(QRandomGenerator &random, const QStringList &list)
@@ -176,7 +178,7 @@ void TestProfileGenerated::initTestCase()
     if (!given)
         seed = QRandomGenerator::global()->generate();
     qInfo("seed %u (ZORVEX_PROFILE_SEED=%u repeats this run)", seed, seed);
-    scratch = new QTemporaryDir;
+    scratch = std::make_unique<QTemporaryDir>();
     QVERIFY(scratch->isValid());
 
     // Files showing a fault being fixed are left out until its name leaves

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
 #include <vector>
 
 // The program's Linux settings file against the Windows profile service
@@ -181,7 +182,8 @@ struct Case
 };
 
 std::vector<Case> cases;
-QTemporaryDir *scratch = nullptr;
+// Removed with its files as the test program ends.
+std::unique_ptr<QTemporaryDir> scratch;
 
 QByteArray FileBytes(const QString &path)
 {
@@ -270,7 +272,7 @@ void TestProfileService::initTestCase()
              "wine is missing: bash scripts/install-deps.sh installs it");
     QVERIFY2(QFile::exists(QStringLiteral(ZORVEX_PROFILE_TOOL)),
              "zorvex-profile-tool.exe was not built (g++-mingw-w64-x86-64-posix missing?)");
-    scratch = new QTemporaryDir;
+    scratch = std::make_unique<QTemporaryDir>();
     QVERIFY(scratch->isValid());
 
     QStringList commands;

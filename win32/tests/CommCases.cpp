@@ -115,7 +115,7 @@ void AttemptThatEnds(const char *name, const win32::CommOpened &result)
     int told = 0;
     std::mutex toldMutex;
     {
-        win32::CommOpenAttempt attempt(opener, L"\\.\COM7", [&] {
+        win32::CommOpenAttempt attempt(opener, L"\\\\.\\COM7", [&] {
             const std::lock_guard<std::mutex> lock(toldMutex);
             ++told;
         });
@@ -138,7 +138,7 @@ void AttemptGivenUp(const char *name, const win32::CommOpened &late, std::size_t
     auto opener = std::make_shared<StandInOpener>(late, true);
     bool told = false;
     {
-        win32::CommOpenAttempt attempt(opener, L"\\.\COM7", [&] { told = true; });
+        win32::CommOpenAttempt attempt(opener, L"\\\\.\\COM7", [&] { told = true; });
         CHECK_EQ(name, opener->waitForOpen(), true);
         CHECK_EQ(name, attempt.waitFor(50), false);
         CHECK_EQ(name, attempt.ended(), false);
@@ -186,7 +186,7 @@ void CommCases()
     // Ended but never taken: the attempt closes what it opened.
     auto opener = std::make_shared<StandInOpener>(Opened(), false);
     {
-        win32::CommOpenAttempt attempt(opener, L"\\.\COM7");
+        win32::CommOpenAttempt attempt(opener, L"\\\\.\\COM7");
         CHECK_EQ("never taken", attempt.waitFor(30000), true);
     }
     CHECK_EQ("never taken", int(opener->closed().size()), 1);

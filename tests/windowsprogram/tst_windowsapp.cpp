@@ -79,10 +79,7 @@ QByteArray TestWindowsApp::rememberedSerial() const
 }
 
 // The message box's text as its Ctrl+C copies it (title, text, informative
-// text, buttons), without the buttons' mnemonic marks. Wine at times kills a
-// program that has put text on the clipboard as it ends (1 run in about 10,
-// also with the clipboard emptied since), so the tests that read a message
-// check that the program ended, not how: startsProbesAndEnds checks that.
+// text, buttons), without the buttons' mnemonic marks.
 QString TestWindowsApp::messageText()
 {
     QByteArray copied;
@@ -159,6 +156,7 @@ void TestWindowsApp::noNetworkSaysWhy()
 
     QCOMPARE(tool({QStringLiteral("keys"), kMessageTitle, QStringLiteral("escape")}), 0);
     QVERIFY(program.endsWithin(60000));
+    QVERIFY2(program.exitCode() == 0, qPrintable(program.howEnded()));
     QVERIFY2(m_sim.received().isEmpty(), Heard(m_sim).constData());
 }
 
@@ -208,6 +206,7 @@ void TestWindowsApp::lookAgainOnceLocationAccessIsOn()
 
     QCOMPARE(tool({QStringLiteral("close"), kMainTitle}), 0);
     QVERIFY(program.endsWithin(60000));
+    QVERIFY2(program.exitCode() == 0, qPrintable(program.howEnded()));
 }
 
 QTEST_GUILESS_MAIN(TestWindowsApp)

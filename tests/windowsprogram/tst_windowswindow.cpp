@@ -670,10 +670,7 @@ void TestWindowsWindow::nothingAnswers()
                             QString::number(m_sim.count(ControllerSim::Link(words.at(0).toInt()),
                                                         words.at(1)))));
     }
-    // The log went through the clipboard: Wine at times kills such a program
-    // as it ends (tst_windowsapp), so it is checked to end, not how.
-    QCOMPARE(tool({QStringLiteral("close"), kMainTitle}), 0);
-    QVERIFY(program.endsWithin(60000));
+    QVERIFY(end(program));
     const QString saves = oneSave(program);
     QVERIFY2(saves.isEmpty(), qPrintable(saves));
     QCOMPARE(WithoutBlankLines(m_world.settings()),

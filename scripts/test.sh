@@ -4,8 +4,10 @@
 # last the fuzz targets run a short while each (scripts/fuzz.sh runs them longer).
 # The Windows program is built too (Qt for Windows once, then from its cache),
 # beside the normal build, deployed with its installer into build-windows/, and
-# tested under Wine by the normal build's windows tests. Every compile goes
-# through ccache, kept outside the clone (scripts/compiler-cache.sh).
+# tested under Wine by the normal build's windows tests. The sanitizer build
+# runs beside the normal tests, the fuzz build beside the sanitizer tests.
+# Every compile goes through ccache, kept outside the clone
+# (scripts/compiler-cache.sh).
 # At the end, failed or not, it prints how long each round took, so that a slow
 # round shows in every log.
 set -euo pipefail
@@ -33,6 +35,8 @@ round() {
 
 report_times() {
   local status=$?
+  # A build beside a round that failed still ends before this does.
+  [ -z "${beside_pid:-}" ] || wait "$beside_pid" 2>/dev/null || true
   echo
   echo "Time per round:"
   ((${#times[@]} == 0)) || printf '%s\n' "${times[@]}"
@@ -80,19 +84,54 @@ builds() {
   return "$status"
 }
 
+# beside NAME DIR COMMAND...: starts the build NAME in the background at a
+# lower priority while a test round runs. The tests wait on Wine, the
+# simulator and their timeouts much of the time (in the normal round some 60%
+# of the CPU stays idle), and the build takes what they leave. Its output goes
+# to DIR/build.log, shown if it fails.
+beside() {
+  beside_name=$1 beside_log=$2/build.log
+  shift 2
+  mkdir -p "$(dirname "$beside_log")"
+  rm -f "$beside_log.failed" "$beside_log.seconds"
+  ( renice -n 10 "$BASHPID" >/dev/null
+    start=$(date +%s)
+    "$@" >"$beside_log" 2>&1 || echo failed >"$beside_log.failed"
+    echo $(($(date +%s) - start)) >"$beside_log.seconds" ) &
+  beside_pid=$!
+}
+
+# joined: waits for the build started by beside and notes its own time; the
+# round it runs in is the time the next tests waited for it.
+joined() {
+  wait "$beside_pid" || true
+  beside_pid=""
+  times+=("$(line "$beside_name" "$(cat "$beside_log.seconds")" "beside the tests before it")")
+  if [ -e "$beside_log.failed" ]; then
+    tail -n 60 "$beside_log"
+    echo "The $beside_name failed: $beside_log"
+    return 1
+  fi
+}
+
 round deps bash scripts/install-deps.sh
 round "Qt for Windows" qt_for_windows
 # shellcheck source=scripts/compiler-cache.sh
 . scripts/compiler-cache.sh
 use_compiler_cache "$(dirname "$qt_prefix")"
 
+fuzz_build() { build fuzz -DZORVEX_FUZZ_SECONDS=10; }
+
 round builds builds
-round "normal tests" ctest --preset default -j "$jobs"
-
 if [ "${ZORVEX_SKIP_SANITIZERS:-0}" != 1 ]; then
-  round "asan build" build asan
+  beside "asan build" build-asan build asan
+  round "normal tests" ctest --preset default -j "$jobs"
+  round "asan build wait" joined
+  beside "fuzz build" build-fuzz fuzz_build
   round "asan tests" ctest --preset asan -j "$jobs"
+else
+  beside "fuzz build" build-fuzz fuzz_build
+  round "normal tests" ctest --preset default -j "$jobs"
 fi
-
-round "fuzz build" build fuzz -DZORVEX_FUZZ_SECONDS=10
+round "fuzz build wait" joined
 round "fuzz tests" ctest --preset fuzz -j "$jobs"

@@ -2,7 +2,8 @@
 # outside the clone beside Qt for Windows (ZORVEX_CCACHE_DIR chooses another
 # folder), so that a fresh clone of an unchanged tree - each CI run - compiles
 # nothing again. The cache is keyed on each file's contents and the compiler's
-# flags, not its path, so clones in other folders share it. Without ccache the
+# flags, not its path, so clones in other folders share it (but for the test
+# programs, whose compile lines name folders of the build). Without ccache the
 # builds run as before.
 # use_compiler_cache CACHE_ROOT
 use_compiler_cache() {

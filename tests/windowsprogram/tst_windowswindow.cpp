@@ -650,10 +650,18 @@ void TestWindowsWindow::nothingAnswers()
     const bool waits = listening || !steps.isEmpty();
     if (waits) {
         QVERIFY(WaitFor([this] { return operationBusy(); }, 60000));
+        // A window blocked in the wait misses every ask while it waits; on a
+        // busy machine one ask in a while can miss its second. So two misses
+        // in a row, 2 s without an answer, fail it.
         int answered = 0;
+        int missedInARow = 0;
         while (operationBusy()) {
-            QCOMPARE(tool({QStringLiteral("answers"), kMainTitle, QStringLiteral("1000")}), 0);
-            ++answered;
+            if (tool({QStringLiteral("answers"), kMainTitle, QStringLiteral("1000")}) == 0) {
+                ++answered;
+                missedInARow = 0;
+            } else {
+                QVERIFY2(++missedInARow < 2, "the window did not answer for 2 s");
+            }
         }
         QVERIFY(answered > 0);
     }

@@ -20,7 +20,7 @@ started=$SECONDS
 
 # line NAME SECONDS [NOTE]: one line of the table of times.
 line() {
-  printf '  %-14s %5d s  %3d:%02d%s\n' "$1" "$2" $(($2 / 60)) $(($2 % 60)) "${3:+  $3}"
+  printf '  %-16s %5d s  %3d:%02d%s\n' "$1" "$2" $(($2 / 60)) $(($2 % 60)) "${3:+  $3}"
 }
 
 # round NAME COMMAND...: runs one round and notes its time.

@@ -62,56 +62,51 @@ qt_for_windows() {
   qt_prefix=$(bash scripts/build-qt-windows.sh)
 }
 
-# The Windows build runs beside the normal one: its installer is packed on one
-# core for minutes, while the other compiles the Linux program and tests. Its
-# output goes to build-windows/build.log, shown if it fails.
-builds() {
-  mkdir -p build-windows
-  local log=build-windows/build.log status=0 windows
-  rm -f "$log.failed"
-  ( start=$(date +%s)
-    ZORVEX_SKIP_DEPS=1 bash scripts/build-windows.sh >"$log" 2>&1 || echo failed >"$log.failed"
-    echo $(($(date +%s) - start)) >"$log.seconds" ) &
-  windows=$!
-  build default -DZORVEX_BUILD_TESTS=ON -DZORVEX_WINDOWS_BUILD="$PWD/build-windows" || status=$?
-  wait "$windows"
-  times+=("$(line "Windows build" "$(cat "$log.seconds")" "beside the normal build")")
-  if [ -e "$log.failed" ]; then
-    tail -n 60 "$log"
-    echo "The Windows build failed: build-windows/build.log"
-    return 1
-  fi
-  return "$status"
-}
-
-# beside NAME DIR COMMAND...: starts the build NAME in the background at a
-# lower priority while a test round runs. The tests wait on Wine, the
-# simulator and their timeouts much of the time (in the normal round some 60%
-# of the CPU stays idle), and the build takes what they leave. Its output goes
-# to DIR/build.log, shown if it fails.
+# beside [--same-priority] NAME DIR COMMAND...: starts the build NAME in the
+# background, at a lower priority unless told otherwise, while a test round
+# runs. The tests wait on Wine, the simulator and their timeouts much of the
+# time (in the normal round some 60% of the CPU stays idle), and the build
+# takes what they leave. Its output goes to DIR/build.log, shown if it fails.
 beside() {
+  local nice=10
+  if [ "$1" = --same-priority ]; then
+    nice=0
+    shift
+  fi
   beside_name=$1 beside_log=$2/build.log
   shift 2
   mkdir -p "$(dirname "$beside_log")"
   rm -f "$beside_log.failed" "$beside_log.seconds"
-  ( renice -n 10 "$BASHPID" >/dev/null
+  ( [ "$nice" = 0 ] || renice -n "$nice" "$BASHPID" >/dev/null || true
     start=$(date +%s)
     "$@" >"$beside_log" 2>&1 || echo failed >"$beside_log.failed"
     echo $(($(date +%s) - start)) >"$beside_log.seconds" ) &
   beside_pid=$!
 }
 
-# joined: waits for the build started by beside and notes its own time; the
-# round it runs in is the time the next tests waited for it.
+# joined [NOTE]: waits for the build started by beside and notes its own time;
+# the round it runs in is the time the next tests waited for it.
 joined() {
   wait "$beside_pid" || true
   beside_pid=""
-  times+=("$(line "$beside_name" "$(cat "$beside_log.seconds")" "beside the tests before it")")
+  times+=("$(line "$beside_name" "$(cat "$beside_log.seconds")" "${1:-beside the tests before it}")")
   if [ -e "$beside_log.failed" ]; then
     tail -n 60 "$beside_log"
     echo "The $beside_name failed: $beside_log"
     return 1
   fi
+}
+
+# The Windows build runs beside the normal one, at the same priority: its
+# installer is packed on one core for minutes, while the other compiles the
+# Linux program and tests.
+builds() {
+  local status=0
+  beside --same-priority "Windows build" build-windows \
+    env ZORVEX_SKIP_DEPS=1 bash scripts/build-windows.sh
+  build default -DZORVEX_BUILD_TESTS=ON -DZORVEX_WINDOWS_BUILD="$PWD/build-windows" || status=$?
+  joined "beside the normal build" || return 1
+  return "$status"
 }
 
 round deps bash scripts/install-deps.sh

@@ -29,8 +29,7 @@ std::string Utf8(const std::wstring &text)
     const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
                                          nullptr, nullptr);
     std::string out(size_t(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), &out[0], size, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), &out[0], size, nullptr, nullptr);
     return out;
 }
 
@@ -83,7 +82,8 @@ void PrintTreeEntries(HWND viewer)
         if (ClassOf(child) != WC_TREEVIEWW)
             continue;
         auto item = HTREEITEM(SendMessageW(child, TVM_GETNEXTITEM, TVGN_ROOT, 0));
-        for (; item; item = HTREEITEM(SendMessageW(child, TVM_GETNEXTITEM, TVGN_NEXT, LPARAM(item)))) {
+        for (; item;
+             item = HTREEITEM(SendMessageW(child, TVM_GETNEXTITEM, TVGN_NEXT, LPARAM(item)))) {
             wchar_t text[512] = L"";
             TVITEMW data = {};
             data.mask = TVIF_TEXT;
@@ -144,7 +144,8 @@ int main(int argc, char **argv)
         std::printf("closed %d\n", CloseAndWait(viewer) ? 1 : 0);
     }
     for (HWND window : OwnTopLevelWindows()) {
-        std::printf("other %s %s\n", Utf8(ClassOf(window)).c_str(), Utf8(WindowText(window)).c_str());
+        std::printf("other %s %s\n", Utf8(ClassOf(window)).c_str(),
+                    Utf8(WindowText(window)).c_str());
         CloseAndWait(window);
     }
     std::fflush(stdout);

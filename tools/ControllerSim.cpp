@@ -91,6 +91,12 @@ bool ControllerSim::startUdp(quint16 port)
     return keptIfOpened(bound, m_udp, m_udpOther);
 }
 
+void ControllerSim::holdSerialInput(bool held)
+{
+    if (m_pty)
+        m_pty->holdInput(held);
+}
+
 void ControllerSim::closeSerial()
 {
     if (m_pty)

@@ -92,6 +92,8 @@ public:
 
     // The device vanishes: the pseudo-terminal is closed, its link now points nowhere.
     void closeSerial();
+    // While held, the serial line's input waits unread (PtyPort::holdInput).
+    void holdSerialInput(bool held);
 
     QString serialLinkPath() const;
     QString serialDevice() const;

@@ -144,6 +144,12 @@ void PtyPort::discardPending()
         ::tcflush(m_slave, TCIFLUSH);
 }
 
+void PtyPort::holdInput(bool held)
+{
+    if (m_readNotifier)
+        m_readNotifier->setEnabled(!held);
+}
+
 void PtyPort::readable()
 {
     char buffer[4096];

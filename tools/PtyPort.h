@@ -40,6 +40,10 @@ public:
     // Drops whatever the other side has not read yet.
     void discardPending();
 
+    // While held, nothing is read: what the other side writes stays in the
+    // kernel, as with a controller that is slow to take its input.
+    void holdInput(bool held);
+
 Q_SIGNALS:
     void received(const QByteArray &bytes);
 

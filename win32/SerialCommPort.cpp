@@ -89,7 +89,8 @@ CommOpened OpenCommPort(const std::wstring &device, unsigned long writeTimeoutMs
     // has no modem lines and refuses, which does not fail the open.
     EscapeCommFunction(port, CLRDTR);
     EscapeCommFunction(port, CLRRTS);
-    PurgeComm(port, PURGE_RXCLEAR | PURGE_TXCLEAR);
+    // Stale input goes; the output is left alone, as on close.
+    PurgeComm(port, PURGE_RXCLEAR);
     opened.handle = port;
     return opened;
 }
@@ -130,7 +131,9 @@ void CloseCommPort(CommHandle port)
 {
     if (!port)
         return;
-    PurgeComm(static_cast<HANDLE>(port), PURGE_RXCLEAR | PURGE_TXCLEAR);
+    // Only the unread input goes: a command just written may still be on its
+    // way (a Bluetooth link takes its time), and purging the output would drop it.
+    PurgeComm(static_cast<HANDLE>(port), PURGE_RXCLEAR);
     CloseHandle(static_cast<HANDLE>(port));
 }
 

@@ -50,7 +50,7 @@ bool ReadCommWaiting(CommHandle port, std::string &bytes, std::size_t maxBytes);
 // False once the device behind an open port is gone.
 bool CommPortAlive(CommHandle port);
 
-// Drops what is queued either way and closes the port.
+// Drops the unread input and closes the port; what was written still goes out.
 void CloseCommPort(CommHandle port);
 
 } // namespace win32

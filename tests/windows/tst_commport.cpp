@@ -35,6 +35,7 @@ private Q_SLOTS:
     void exchange_data();
     void exchange();
     void deviceGoesAway();
+    void closeKeepsWhatWasWritten();
     void lineSettings();
     void missingPort();
 
@@ -139,6 +140,25 @@ void TestCommPort::deviceGoesAway()
                                   QStringLiteral("50"), kPauseMs});
     QCOMPARE(out, QStringLiteral("writes=3\nlost\n"));
     QCOMPARE(m_sim->sim.received().size(), 3);
+}
+
+// Closing the port must not take back what was written: the line may still
+// hold it (a Bluetooth link, a busy adapter). Held unread here, the last writes
+// wait in the pseudo-terminal past the 4 KiB its reader side takes in, which is
+// what a purge of the output on close would drop.
+void TestCommPort::closeKeepsWhatWasWritten()
+{
+    Faults silent;
+    silent.silent = true;
+    m_sim->sim.setFaults(silent);
+    m_sim->sim.holdSerialInput(true);
+    const QString command =
+        QStringLiteral("KW") + QString(997, QLatin1Char('x')) + QLatin1Char('!');
+    const QString out = runCheck(
+        {QStringLiteral("exchange"), kPort, command, QStringLiteral("5"), QStringLiteral("0")});
+    QCOMPARE(out, QStringLiteral("writes=6\nreply=\n"));
+    m_sim->sim.holdSerialInput(false);
+    QTRY_COMPARE(m_sim->sim.count(ControllerSim::Link::Serial, command), 6);
 }
 
 void TestCommPort::lineSettings()

@@ -82,6 +82,21 @@ bool WriteFile(const QString &path, const QByteArray &bytes)
     return WriteAll(path, bytes);
 }
 
+// The commands the controller heard, in order, a run of one command on one
+// link folded into one: on a busy machine an answer that comes late costs an
+// exchange one more try, in either program.
+QStringList Heard(const ControllerSim &sim)
+{
+    QStringList heard;
+    for (const ControllerSim::Received &received : sim.received()) {
+        const QString entry =
+            QString::number(int(received.link)) + QLatin1Char(' ') + received.command;
+        if (heard.isEmpty() || heard.constLast() != entry)
+            heard.append(entry);
+    }
+    return heard;
+}
+
 QJsonObject JsonOf(const QByteArray &out)
 {
     return QJsonDocument::fromJson(out.trimmed()).object();
@@ -257,6 +272,8 @@ void TestWindowsCtl::sameAsLinux_data()
     QTest::addColumn<int>("at");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("saved");
+    // Nothing answers: every exchange runs out its tries, so the count is exact.
+    QTest::addColumn<bool>("everyTry");
 
     const QByteArray other = "[Other]\r\nComPort=4\r\nHostStr=10.0.0.9\r\n";
     const QByteArray serial = other + "[Dome AP]\r\nComPort=5\r\nActive=Serial\r\n"
@@ -264,23 +281,23 @@ void TestWindowsCtl::sameAsLinux_data()
     const QByteArray wifi = other + "[Dome AP]\r\nComPort=5\r\nActive=WiFi\r\n"
                                     "HostStr=127.0.0.1\r\nPort={PORT}\r\nArvik-60=1\r\n";
     QTest::newRow("test-com found") << QStringList{"test-com", "5"} << serial << int(At::Serial)
-                                    << 0 << QStringList{"ComPort=5", "Active=Serial"};
-    QTest::newRow("test-com not found") << QStringList{"test-com", "5"} << serial << int(At::Tcp)
-                                        << 1 << QStringList{};
+                                    << 0 << QStringList{"ComPort=5", "Active=Serial"} << false;
+    QTest::newRow("test-com not found")
+        << QStringList{"test-com", "5"} << serial << int(At::Tcp) << 1 << QStringList{} << true;
     QTest::newRow("test-wifi tcp") << QStringList{"test-wifi"} << wifi + "Protocol=0\r\n"
-                                   << int(At::Tcp) << 0 << QStringList{"Active=WiFi"};
+                                   << int(At::Tcp) << 0 << QStringList{"Active=WiFi"} << false;
     QTest::newRow("test-wifi udp") << QStringList{"test-wifi"} << wifi + "Protocol=1\r\n"
-                                   << int(At::Udp) << 0 << QStringList{"Protocol=1"};
+                                   << int(At::Udp) << 0 << QStringList{"Protocol=1"} << false;
     QTest::newRow("switch to wifi") << QStringList{"switch", "--yes"} << serial << int(At::Serial)
-                                    << 0 << QStringList{};
+                                    << 0 << QStringList{} << false;
     QTest::newRow("swap to udp") << QStringList{"swap", "--yes"} << wifi + "Protocol=0\r\n"
-                                 << int(At::Tcp) << 0 << QStringList{"Protocol=1"};
+                                 << int(At::Tcp) << 0 << QStringList{"Protocol=1"} << false;
     QTest::newRow("reset") << QStringList{"reset", "--yes"} << serial << int(At::Serial) << 0
-                           << QStringList{"Active=Serial", "Autoscan=0", "Protocol=-1"};
-    QTest::newRow("status") << QStringList{"status"} << wifi + "Protocol=1\r\n" << int(At::Serial)
-                            << 0 << QStringList{};
-    QTest::newRow("bad usage") << QStringList{"test-com", "--bogus"} << serial << int(At::Serial) << 2
-                               << QStringList{};
+                           << QStringList{"Active=Serial", "Autoscan=0", "Protocol=-1"} << false;
+    QTest::newRow("status") << QStringList{"status"} << wifi + "Protocol=1\r\n"
+                            << int(At::Serial) << 0 << QStringList{} << false;
+    QTest::newRow("bad usage") << QStringList{"test-com", "--bogus"} << serial << int(At::Serial)
+                               << 2 << QStringList{} << false;
 }
 
 void TestWindowsCtl::sameAsLinux()
@@ -290,6 +307,7 @@ void TestWindowsCtl::sameAsLinux()
     QFETCH(int, at);
     QFETCH(int, exitCode);
     QFETCH(QStringList, saved);
+    QFETCH(bool, everyTry);
     settings.replace("{PORT}", QByteArray::number(m_sim.tcpPort()));
     const QStringList all = QStringList{QStringLiteral("--json")} + arguments + kNetwork;
 
@@ -297,14 +315,17 @@ void TestWindowsCtl::sameAsLinux()
     QVERIFY(WriteFile(linuxIniPath(), settings));
     const Run linux = runLinux(all);
     QCOMPARE(linux.exitCode, exitCode);
-    const auto heardOnLinux = m_sim.received().size();
+    const QStringList heardOnLinux = Heard(m_sim);
+    const auto countOnLinux = m_sim.received().size();
 
     PlaceAfresh(m_sim, At(at));
     QVERIFY(WriteFile(windowsIniPath(), settings));
     const Run windows = runWindows(all);
     QVERIFY2(windows.exitCode == exitCode, windows.err.constData());
     QCOMPARE(windows.json, linux.json);
-    QCOMPARE(m_sim.received().size(), heardOnLinux);
+    QCOMPARE(Heard(m_sim), heardOnLinux);
+    if (everyTry)
+        QCOMPARE(m_sim.received().size(), countOnLinux);
 
     const QString written = QString::fromLatin1(ReadAll(windowsIniPath()));
     const QStringList lines = written.split(QStringLiteral("\r\n"));

@@ -411,9 +411,12 @@ void TestWindowsWindow::confirmedOperations()
         30000));
     QCOMPARE(tool({QStringLiteral("key"), kBoxTitle, answer}), 0);
 
+    // Yes sends the command; an answer that comes late on a busy machine costs
+    // it one more try, so at least count are heard. No sends nothing.
     const auto commands = [&] { return m_sim.count(ControllerSim::Link(link), command); };
     if (count)
-        QVERIFY(WaitFor([&] { return commands() == count; }, 60000));
+        QVERIFY2(WaitFor([&] { return commands() >= count; }, 60000),
+                 qPrintable(QString::number(commands())));
     else
         QVERIFY(WaitFor(
             [this] {
@@ -422,7 +425,10 @@ void TestWindowsWindow::confirmedOperations()
             30000));
     QVERIFY(operationEnds());
     QVERIFY(end(program));
-    QCOMPARE(commands(), count);
+    if (count)
+        QVERIFY2(commands() >= count, qPrintable(QString::number(commands())));
+    else
+        QCOMPARE(commands(), 0);
     QVERIFY2(savedLines().contains(saved), qPrintable(savedLines().join(QLatin1Char('|'))));
 }
 

@@ -4,6 +4,7 @@
 #include "tools/PtyPort.h"
 
 #include <QDir>
+#include <QMetaEnum>
 #include <QNetworkDatagram>
 #include <QPointer>
 #include <QTcpServer>
@@ -319,4 +320,28 @@ QByteArray ControllerSim::answer(Link link, const QByteArray &command)
     if (command == "KWR!")
         return "KWR!";
     return {};
+}
+
+QStringList ControllerSim::runsOf(const QList<Received> &received)
+{
+    const QMetaEnum links = QMetaEnum::fromType<Link>();
+    QStringList runs;
+    QString last;
+    int count = 0;
+    const auto flush = [&] {
+        if (count > 0)
+            runs << last + QStringLiteral(" x") + QString::number(count);
+    };
+    for (const Received &r : received) {
+        const QString item =
+            QLatin1String(links.valueToKey(int(r.link))) + QLatin1Char(' ') + r.command;
+        if (item != last) {
+            flush();
+            last = item;
+            count = 0;
+        }
+        ++count;
+    }
+    flush();
+    return runs;
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -113,6 +114,9 @@ public:
     QByteArray version() const { return m_version; }
 
     QList<Received> received() const { return m_received; }
+    // What was received, in order, as runs of one command on one link:
+    // "Serial KWGv! x51".
+    static QStringList runsOf(const QList<Received> &received);
     int count(Link link, const QString &command) const;
     void clearReceived() { m_received.clear(); }
 

@@ -1,6 +1,5 @@
 #include "EndToEnd.h"
 
-#include <QMetaEnum>
 #include <QTcpServer>
 #include <QUdpSocket>
 
@@ -65,31 +64,7 @@ ControllerSim *EndToEnd::addSerialController(int comNumber)
     return m_more.back().get();
 }
 
-QStringList EndToEnd::runsOf(const QList<ControllerSim::Received> &received)
-{
-    const QMetaEnum links = QMetaEnum::fromType<ControllerSim::Link>();
-    QStringList runs;
-    QString last;
-    int count = 0;
-    const auto flush = [&] {
-        if (count > 0)
-            runs << last + QStringLiteral(" x") + QString::number(count);
-    };
-    for (const ControllerSim::Received &r : received) {
-        const QString item =
-            QLatin1String(links.valueToKey(int(r.link))) + QLatin1Char(' ') + r.command;
-        if (item != last) {
-            flush();
-            last = item;
-            count = 0;
-        }
-        ++count;
-    }
-    flush();
-    return runs;
-}
-
 QStringList EndToEnd::receivedRuns() const
 {
-    return runsOf(m_received);
+    return ControllerSim::runsOf(m_received);
 }

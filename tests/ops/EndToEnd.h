@@ -37,7 +37,6 @@ public:
 
     // What every simulator received, in order, as "Link command xN" runs.
     QStringList receivedRuns() const;
-    static QStringList runsOf(const QList<ControllerSim::Received> &received);
 
     quint16 port() const { return m_port; }
 

@@ -142,8 +142,8 @@ void TestLinkTests::testAllLaterPortWins()
     QCOMPARE(main->lblActivePort->text(), QStringLiteral("Serial interface active: COM98"));
     QCOMPARE(int(world.windows.state.ActiveInterface), int(aiSerial));
     // No preamble in Test All; each controller answers its first probe.
-    QCOMPARE(EndToEnd::runsOf(first->received()), QStringList{"Serial KWGv! x1"});
-    QCOMPARE(EndToEnd::runsOf(second->received()), QStringList{"Serial KWGv! x1"});
+    QCOMPARE(ControllerSim::runsOf(first->received()), QStringList{"Serial KWGv! x1"});
+    QCOMPARE(ControllerSim::runsOf(second->received()), QStringList{"Serial KWGv! x1"});
 }
 
 void TestLinkTests::portThatCannotBeOpenedSaysWhy_data()

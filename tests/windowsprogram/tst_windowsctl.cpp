@@ -82,19 +82,15 @@ bool WriteFile(const QString &path, const QByteArray &bytes)
     return WriteAll(path, bytes);
 }
 
-// The commands the controller heard, in order, a run of one command on one
-// link folded into one: on a busy machine an answer that comes late costs an
-// exchange one more try, in either program.
+// The runs of commands the controller heard, without their lengths: on a busy
+// machine an answer that comes late costs an exchange one more try, in either
+// program.
 QStringList Heard(const ControllerSim &sim)
 {
-    QStringList heard;
-    for (const ControllerSim::Received &received : sim.received()) {
-        const QString entry =
-            QString::number(int(received.link)) + QLatin1Char(' ') + received.command;
-        if (heard.isEmpty() || heard.constLast() != entry)
-            heard.append(entry);
-    }
-    return heard;
+    QStringList runs = ControllerSim::runsOf(sim.received());
+    for (QString &run : runs)
+        run.truncate(run.lastIndexOf(QLatin1String(" x")));
+    return runs;
 }
 
 QJsonObject JsonOf(const QByteArray &out)
